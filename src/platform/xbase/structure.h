@@ -1,0 +1,95 @@
+#pragma once
+// The structure of a table: its fields in order, with xBase types, widths and decimals.
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/xbase/value.h"
+
+namespace xb {
+
+// Field type letters as the files store them.
+enum class ftype : char {
+  character = 'C',
+  numeric = 'N',
+  floating = 'F',
+  date = 'D',
+  logical = 'L',
+  memo = 'M',
+  general = 'G',
+  datetime = 'T',
+  integer = 'I',
+  currency = 'Y',
+  double_ = 'B',
+  nullflags = '0',  // the hidden _NullFlags column; read, never shown as a field
+};
+
+struct field_def {
+  std::string name;       // upper case, at most 10 characters
+  ftype type = ftype::character;
+  uint16_t width = 0;     // bytes in the record; C may exceed 255 (stored in width+decimals)
+  uint8_t decimals = 0;
+  uint8_t flags = 0;      // descriptor flags byte (0x01 system, 0x02 nullable, 0x04 binary)
+  uint32_t offset = 0;    // position in the record, the deleted flag being byte 0
+
+  // The usual ways of declaring one: C(20), N(12,2), D, T, L, M ...
+  static field_def c(std::string name, uint16_t width);
+  static field_def n(std::string name, uint16_t width, uint8_t decimals = 0);
+  static field_def d(std::string name);
+  static field_def t(std::string name);
+  static field_def l(std::string name);
+  static field_def m(std::string name);
+  static field_def g(std::string name);
+  static field_def i(std::string name);
+  static field_def y(std::string name);
+  static field_def b(std::string name, uint8_t decimals = 0);
+  static field_def f(std::string name, uint16_t width, uint8_t decimals = 0);
+
+  bool is_memo() const { return type == ftype::memo || type == ftype::general; }
+};
+
+class structure {
+ public:
+  structure() = default;
+  // Names are upper-cased and offsets computed; widths of fixed types (D 8, T 8, L 1, I 4,
+  // Y 8, B 8, M and G 4) are set whatever was given.
+  structure(std::initializer_list<field_def> fields);
+  explicit structure(std::vector<field_def> fields);
+
+  const std::vector<field_def>& fields() const { return fields_; }
+  size_t size() const { return fields_.size(); }
+  const field_def& operator[](size_t i) const { return fields_[i]; }
+  // Case-insensitive; -1 when the table has no such field. The hidden _NullFlags column is
+  // not found by name.
+  int find(std::string_view name) const;
+  // Bytes per record, the deleted flag included.
+  uint32_t record_length() const { return record_length_; }
+  bool has_memo() const;
+
+ private:
+  void layout();
+  std::vector<field_def> fields_;
+  uint32_t record_length_ = 1;
+};
+
+// Decoding and encoding one field in a record buffer (the buffer holds the whole record,
+// deleted flag first). Memo and general fields decode to their block number (a number);
+// their text goes through the table, which owns the memo file.
+value decode_field(const field_def& f, const char* record);
+// Numbers are written in the field's width and decimals, rounded half away from zero; a number
+// or text that does not fit is an xbase_error(value_too_wide) naming the field, and the buffer
+// is left unchanged. A value of the wrong kind is xbase_error(wrong_type). An empty value
+// (none) blanks the field.
+void encode_field(const field_def& f, const value& v, char* record);
+// The field as its raw bytes in the record (for keys built straight from stored text).
+std::string_view raw_field(const field_def& f, const char* record);
+
+// Number formatting of the engine: STR()-like, right-aligned in width with decimals, rounded
+// half away from zero; nullopt when it does not fit.
+std::optional<std::string> format_number(double n, int width, int decimals);
+// Rounding half away from zero to the given decimals.
+double round_half_away(double n, int decimals);
+
+}  // namespace xb

@@ -1,0 +1,26 @@
+#pragma once
+// Text helpers shared by the engine and the windows. Texts inside the program are raw
+// Windows-1252 bytes; only the window edge converts to and from UTF-8.
+#include <string>
+#include <string_view>
+
+namespace xb {
+
+std::string cp1252_to_utf8(std::string_view bytes);
+// Characters with no Windows-1252 form become '?'.
+std::string utf8_to_cp1252(std::string_view utf8);
+
+// The program's text equality: true when a begins with b; a shorter a is taken as padded
+// with blanks, so "" on the right matches everything and "AB" = "AB " holds.
+bool xeq(std::string_view a, std::string_view b);
+
+// ASCII upper and lower case (other bytes unchanged), trimming of blanks.
+std::string upper(std::string_view s);
+std::string lower(std::string_view s);
+std::string_view trim_right(std::string_view s);
+std::string_view trim_left(std::string_view s);
+std::string_view trim(std::string_view s);
+// Blanks, tabs, CR and LF only.
+bool is_blank(std::string_view s);
+
+}  // namespace xb
