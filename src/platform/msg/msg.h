@@ -18,6 +18,8 @@ enum class wait_mode { nowait, until_key, timeout };
 constexpr int key_none = 0;
 constexpr int key_escape = 27;
 constexpr int key_enter = 13;
+// A mouse click that ended a wait window's wait.
+constexpr int key_click = -1;
 
 struct box {
   std::string title;
@@ -58,5 +60,17 @@ class service {
 service& current();
 // Installs a service (not owned); nullptr puts the Qt service back.
 void install(service* s);
+
+// Installs a service for its own lifetime, then puts back the one installed before.
+class scoped_install {
+ public:
+  explicit scoped_install(service& s);
+  scoped_install(const scoped_install&) = delete;
+  scoped_install& operator=(const scoped_install&) = delete;
+  ~scoped_install();
+
+ private:
+  service* previous_;
+};
 
 }  // namespace msg

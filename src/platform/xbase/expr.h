@@ -28,9 +28,12 @@ struct compile_options {
   const structure* fields = nullptr;
   // Names that are neither fields nor known functions (report variables such as m.name or
   // a layout's own values), asked for at run time; nullopt makes the evaluation fail.
+  // The name comes upper-cased: "NAME" for name and m.name (an m. name asks here before the
+  // fields), "ALIAS.NAME" for another alias's name that this table lacks.
   std::function<std::optional<value>(std::string_view name)> variable;
   // Functions the compiler does not know (the program's own, such as add_num_pg()), called at
-  // run time with the evaluated arguments; nullopt when the name is unknown there too.
+  // run time with the evaluated arguments and the name upper-cased; nullopt when the name is
+  // unknown there too. Without this callback an unknown function does not compile.
   std::function<std::optional<value>(std::string_view name, const std::vector<value>& args)>
       function;
   // false: '=' on texts is the prefix rule (see xeq); true: whole texts, blanks padded.

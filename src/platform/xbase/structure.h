@@ -27,12 +27,12 @@ enum class ftype : char {
 };
 
 struct field_def {
-  std::string name;       // upper case, at most 10 characters
+  std::string name;  // upper case, at most 10 characters
   ftype type = ftype::character;
-  uint16_t width = 0;     // bytes in the record; C may exceed 255 (stored in width+decimals)
+  uint16_t width = 0;  // bytes in the record; C may exceed 255 (stored in width+decimals)
   uint8_t decimals = 0;
-  uint8_t flags = 0;      // descriptor flags byte (0x01 system, 0x02 nullable, 0x04 binary)
-  uint32_t offset = 0;    // position in the record, the deleted flag being byte 0
+  uint8_t flags = 0;    // descriptor flags byte (0x01 system, 0x02 nullable, 0x04 binary)
+  uint32_t offset = 0;  // position in the record, the deleted flag being byte 0
 
   // The usual ways of declaring one: C(20), N(12,2), D, T, L, M ...
   static field_def c(std::string name, uint16_t width);
@@ -53,8 +53,10 @@ struct field_def {
 class structure {
  public:
   structure() = default;
-  // Names are upper-cased and offsets computed; widths of fixed types (D 8, T 8, L 1, I 4,
-  // Y 8, B 8, M and G 4) are set whatever was given.
+  // Names are upper-cased (1 to 10 characters, no two alike, else xbase_error(invalid)) and
+  // offsets computed; widths of fixed types (D 8, T 8, L 1, I 4, Y 8, B 8, M and G 4) are set
+  // whatever was given, except that M and G keep a width of 10 (older files' ASCII block
+  // numbers).
   structure(std::initializer_list<field_def> fields);
   explicit structure(std::vector<field_def> fields);
 

@@ -1,0 +1,118 @@
+#pragma once
+// The run's state: the company and user of this run, the program settings spr_*, the
+// per-user values usr_*, the working years, directories and item codes derived at start,
+// and the session of work areas. One object per run, owned by the application object; tests
+// make their own. Nothing else in the program is global.
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/memvars/memvars.h"
+#include "platform/xbase/session.h"
+#include "platform/xbase/value.h"
+
+namespace kelt {
+
+// What ends the program at once: the caller has already said why to the user. The handler
+// of a real run leaves the process; tests install one that throws.
+struct stop_now {
+  std::string why;
+};
+
+struct settings {
+  // PROGRAM page: directories (kept as typed, without surrounding blanks)
+  std::string spr_soft = "C:\\KELT";
+  std::string spr_klas = "C:\\KELT\\CLASS";
+  std::string spr_pict = "C:\\KELT\\PICT";
+  std::string spr_back = "C:\\KELT\\BACK";
+  // COMPANY page
+  std::string spr_comp = std::string(45, ' ');
+  std::string spr_dun = "DUNO";
+  std::string spr_city = "Hamburg";
+  std::string spr_acc = std::string(80, ' ');
+  std::string spr_acc2 = std::string(80, ' ');
+  std::string spr_acc3 = std::string(80, ' ');
+  std::string spr_acc4 = std::string(80, ' ');
+  std::string spr_vat = std::string(16, ' ');
+  // GENERAL page
+  std::string spr_cur = "USD";
+  std::string spr_acct = "000";
+  double spr_ownds = 30;
+  bool spr_isroefix = false;
+  bool spr_bunkcorr = false;
+  bool spr_nomancomm = false;
+  bool spr_vosgren = false;
+  bool spr_noanalyscomm = false;
+  double spr_calcmancomm = 1;
+  bool spr_tchjux = false;
+  bool spr_offbunjux = false;
+  double spr_typdoc = 2;
+  double spr_typfrtinv = 1;
+  bool spr_exphide = false;
+  // ACCESS page: stored password forms (hash, clear text of an older file, or empty)
+  std::string spr_passw;
+  std::string spr_analis;
+  std::string spr_passwe;
+  // Levels of the guarded functions: 1 function, 2 admin, 4 extension, anything else none.
+  double spr_p_kelt = 3;
+  double spr_p_adm = 3;
+  double spr_p_paysin = 3;
+  double spr_p_oper = 3;
+  double spr_p_jour = 3;
+  double spr_p_an = 3;
+  double spr_p_outbig = 3;
+  double spr_p_outbase = 3;
+  double spr_p_outsal = 3;
+  double spr_p_comstat = 3;
+  double spr_p_comrec = 3;
+};
+
+struct run {
+  // Command line and start files
+  std::string comp_name = "KELTRAV";
+  std::string user_name = "KELTRAV";
+  int num_version = 4;
+  std::string kelt_startdir;  // directory of the settings file; "" the current directory
+
+  settings spr;
+  // The per-user values usr_*, by upper-case name; written whole by each writer.
+  memvars::set usr;
+
+  // Derived once per run
+  std::string prg_name = "Keltravenor";
+  std::string strend = "\r\n";
+  std::string homedir;
+  std::string home_mem;
+  std::string cur_year;
+  std::string cur_year_fixt;
+  std::string cur_year_pout;
+  std::string dir_tmp;
+  std::string dir_word;
+  int mspr_typdoc = 2;
+  std::string str_bud;                // 14 section letters, blank for a missing record
+  std::array<std::string, 14> nmrbud;  // their names
+  bool public_built = false;           // the derived values are built once
+
+  // Item codes looked up in the item-type table
+  std::string kod_com_chr, kod_com_man, kod_com_oth, kod_bank, kod_freight, kod_hire_pay,
+      kod_hire_rec, kod_com_rec, kod_saldo, kod_rec_bnk, kod_pay_bnk, kod_rec_com, kod_pay_com,
+      kod_rec_man, kod_pay_man;
+
+  // Work areas of this run
+  xb::session areas;
+
+  // The reindex reports each table it rebuilds and the share of its directory done; the
+  // backup window sets it.
+  std::function<void(const std::string& path, double fraction)> reindex_progress;
+  // Scale of every pause between tries of a busy file, record or append (1: the real waits of
+  // about 1 s and 2.2 s); tests with several processes shorten them.
+  double wait_scale = 1;
+
+  // Ends the program at once (counter overflow, a refused year, Yes to a quit question while
+  // waiting ...). Never returns.
+  std::function<void(const stop_now&)> stop_handler;
+  [[noreturn]] void stop(const std::string& why);
+};
+
+}  // namespace kelt

@@ -1,0 +1,76 @@
+#pragma once
+// The one place where every table's structure, location, catalogue entry and first rows are
+// declared; creating, opening, upgrading and the new-company builder all read these.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/xbase/env.h"
+#include "platform/xbase/structure.h"
+#include "platform/xbase/table.h"
+#include "platform/xbase/value.h"
+
+namespace kelt {
+
+// Where a table's file lies.
+enum class table_dir {
+  classifier,  // spr_klas, once for the company
+  year,        // <spr_soft>/<yyyy>, once per year (and in the NEW_YEAR template)
+  data,        // spr_soft itself
+};
+
+// What opening through the catalogue does when the file is missing.
+enum class if_missing {
+  question,                 // "<file> Not Found ... Quit ? "
+  built_empty,              // built from the declared structure, no rows
+  built_with_rows,          // built from the declared structure with its first rows
+  created_by_catalogue,     // made by the catalogue itself (with first rows when declared)
+  copied_from_template,     // copied from catalogue_entry::template_file of the same directory
+  built_from_template_dir,  // built into NEW_YEAR from the structure, then copied to the year
+};
+
+// One field's value in a first row.
+using seed_value = std::pair<std::string, xb::value>;
+using seed_row = std::vector<seed_value>;
+
+// How the catalogue knows a table: number, tags in order, and what to do when it is missing.
+struct catalogue_entry {
+  int number = 0;                       // 0: none (never reindexed or packed)
+  std::vector<xb::tag_def> tags;        // the first is the order set after every opening
+  std::vector<xb::tag_def> extra_tags;  // added only when the index is built
+  std::string alias;                    // "": the requested name
+  if_missing missing = if_missing::question;
+  std::string template_file;  // copied_from_template only
+};
+
+// One table: logical name, file, directory, fields in order and first rows.
+struct table_decl {
+  std::string name;  // logical name, upper case
+  std::string file;  // as the catalogue writes it; "" when named after the requested name
+  table_dir dir = table_dir::classifier;
+  xb::structure fields;
+  std::optional<catalogue_entry> entry;  // none: opened directly, not through the catalogue
+  std::vector<seed_row> rows;
+
+  bool catalogued() const { return entry.has_value(); }
+  // The entry's tags followed by its extra tags; empty when not catalogued.
+  std::vector<xb::tag_def> all_tags() const;
+  // The file name for an opening under this requested name: `file`, or the requested name
+  // upper-cased with ".dbf" when the table is named after it (PEXP2007 -> "PEXP2007.dbf").
+  std::string file_for(std::string_view requested) const;
+};
+
+// Every declared table: the catalogue's entries in catalogue order, then the others.
+const std::vector<table_decl>& all_tables();
+// Exact logical name, any case; nullptr when there is no such table.
+const table_decl* find_table(std::string_view logical_name);
+// The catalogued tables in catalogue order (the order a prefix lookup walks).
+const std::vector<const table_decl*>& catalogue();
+
+// Creates the table file at path with the declared fields (replacing a file of that name)
+// and appends the declared first rows. Throws xb::xbase_error as the engine does.
+void create_table(const table_decl& t, const std::string& path, xb::env& e = xb::env::posix());
+
+}  // namespace kelt

@@ -1,0 +1,87 @@
+#include "platform/xbase/text.h"
+
+#include <gtest/gtest.h>
+
+namespace xb {
+namespace {
+
+TEST(Xeq, PrefixRule) {
+  struct row {
+    const char* a;
+    const char* b;
+    bool eq;
+  };
+  const row rows[] = {
+      {"V_NTYPB_ADM", "V_NTYP", true},
+      {"ROTTERDAM", "ROTTER", true},
+      {"ANY", "", true},
+      {"", "", true},
+      {"AB", "AB", true},
+      {"AB", "AB ", true},  // a shorter left side counts as padded with blanks
+      {"AB", "AB   ", true},
+      {"", "   ", true},
+      {"AB", "ABC", false},
+      {"", "A", false},
+      {"AB ", "AB", true},
+      {"ROTTER", "ROTTERDAM", false},
+      {"abc", "ABC", false},   // case matters
+      {"AB", "AB \t", false},  // only blanks pad
+      {" AB", "AB", false},
+  };
+  for (const auto& r : rows) EXPECT_EQ(xeq(r.a, r.b), r.eq) << "'" << r.a << "' = '" << r.b << "'";
+}
+
+TEST(Xeq, BinaryKeysCompareAsBytes) {
+  std::string key("\x0f\x0f\xff\x10", 4);
+  EXPECT_TRUE(xeq(key, key.substr(0, 3)));
+  EXPECT_FALSE(xeq(key, std::string("\x0f\x0f\xfe", 3)));
+  std::string with_nul("A\0B", 3);
+  EXPECT_FALSE(xeq(with_nul, "A" + std::string("\0C", 2)));
+}
+
+TEST(Cp1252, EveryByteSurvivesTheRoundTrip) {
+  std::string all;
+  for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
+  std::string utf8 = cp1252_to_utf8(all);
+  EXPECT_EQ(utf8_to_cp1252(utf8), all);
+  for (int b = 0; b < 256; ++b) {
+    std::string one(1, static_cast<char>(b));
+    EXPECT_EQ(utf8_to_cp1252(cp1252_to_utf8(one)), one) << b;
+  }
+}
+
+TEST(Cp1252, KnownCharacters) {
+  EXPECT_EQ(cp1252_to_utf8("\x80"), "\u20AC");
+  EXPECT_EQ(cp1252_to_utf8("\x9F"), "\u0178");
+  EXPECT_EQ(cp1252_to_utf8("\x96"), "\u2013");
+  EXPECT_EQ(cp1252_to_utf8("\xE9t\xE9"), "\u00E9t\u00E9");
+  EXPECT_EQ(cp1252_to_utf8("\x81"), "\u0081");  // undefined bytes keep their number
+  EXPECT_EQ(utf8_to_cp1252("\u20AC 5"), "\x80 5");
+  EXPECT_EQ(utf8_to_cp1252("\u00FC"), "\xFC");
+}
+
+TEST(Cp1252, UnmappableAndMalformedBecomeQuestionMarks) {
+  EXPECT_EQ(utf8_to_cp1252("\u0416"), "?");          // Cyrillic
+  EXPECT_EQ(utf8_to_cp1252("a\U0001F600b"), "a?b");  // outside the basic plane
+  EXPECT_EQ(utf8_to_cp1252("\u0080"), "?");     // a C1 control the code page spends on the euro
+  EXPECT_EQ(utf8_to_cp1252("x\xC3"), "x?");     // cut short
+  EXPECT_EQ(utf8_to_cp1252("\xC0\xAF"), "??");  // overlong
+  EXPECT_EQ(utf8_to_cp1252("\xFF"), "?");
+}
+
+TEST(Text, CaseTrimAndBlank) {
+  EXPECT_EQ(upper("abc xyz \xE9"), "ABC XYZ \xE9");  // ASCII only
+  EXPECT_EQ(lower("ABC Xyz \xC9"), "abc xyz \xC9");
+  EXPECT_EQ(trim_right("  a b  "), "  a b");
+  EXPECT_EQ(trim_left("  a b  "), "a b  ");
+  EXPECT_EQ(trim("  a b  "), "a b");
+  EXPECT_EQ(trim("    "), "");
+  EXPECT_EQ(trim("\ta\t"), "\ta\t");
+  EXPECT_TRUE(is_blank(""));
+  EXPECT_TRUE(is_blank(" \t\r\n"));
+  EXPECT_FALSE(is_blank(" . "));
+  EXPECT_FALSE(is_blank(std::string(1, '\0')));
+}
+
+}  // namespace
+}  // namespace xb
