@@ -77,6 +77,8 @@ class table : private memo_source {
   bool exclusive() const;
   uint8_t version() const;
   uint8_t codepage() const;  // header byte 29
+  // The file's identity on disk (equal for two opens of one file).
+  std::string identity() const;
 
   // --- navigation (in the current order, past the filter and deleted records) ---
   void go_top();
@@ -180,7 +182,11 @@ class table : private memo_source {
 
  private:
   struct impl;
+  friend struct table_rewriter;
   explicit table(std::unique_ptr<impl> p);
+  // Rewrites the table with these fields, field j taking its values from old field
+  // source[j] (-1: blank).
+  void restructure(std::vector<field_def> defs, const std::vector<int>& source);
   std::string memo_text(int field_index, const char* record) const override;
   std::unique_ptr<impl> p_;
 };

@@ -1,0 +1,151 @@
+#pragma once
+// The application object of a run: owns the main window and the run's state, keeps the
+// single-instance windows in their slots by name, and guards the main window while a modal
+// window is open.
+#include <QMainWindow>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/run.h"
+
+class QAction;
+class QEventLoop;
+class QToolBar;
+
+namespace kelt {
+
+class keltrav;
+
+// Makes a window by name. Returns nullptr when the window's initialisation refuses (it is
+// then not shown and its slot stays empty). A modal window runs to its end inside the call
+// and returns nullptr as well; when its initialisation refused it calls keltrav::open_refused()
+// first. A modal factory may instead return its window unshown: dosinglform then runs it to
+// its end (QDialog::exec for a dialog) and deletes it.
+using window_factory = std::function<QWidget*(keltrav& app, const std::string& param)>;
+
+struct window_kind {
+  window_factory make;
+  bool modal = false;
+};
+
+// Windows register themselves by name once (case-insensitive), usually from a static
+// initialiser in their own file; a window not registered cannot be opened and its menu bar
+// stays disabled.
+void register_window(const std::string& name, window_kind kind);
+bool window_registered(std::string_view name);
+
+// Owns the run's main window and window slots; not copyable. Install run::stop_handler before
+// constructing it: the object wraps that handler so that an immediate stop clears the
+// shutdown handler first.
+class keltrav : public QObject {
+  Q_OBJECT
+ public:
+  explicit keltrav(run& r, QMainWindow* main_window = nullptr);
+  keltrav(const keltrav&) = delete;
+  keltrav& operator=(const keltrav&) = delete;
+  ~keltrav() override;
+
+  run& state() { return run_; }
+  QMainWindow* main_window() const { return main_window_; }
+
+  // --- window manager ---
+  // "OPEN", "SHOW", "CLOSE" or "" (see the window manager's rules). A window that is not
+  // registered, or whose initialisation refused, answers "" and leaves its slot empty.
+  std::string dosinglform(std::string_view formnm, bool notopen = false,
+                          std::string_view param = "");
+  void releasemasfrm(const std::vector<std::string>& names);
+  // Modal windows call prev_close(false) when shown and prev_close(true) when closed; nested
+  // modal windows are counted, so the guard comes back only when the last one closes.
+  void prev_close(bool doclose);
+  bool guard_open() const { return modal_depth_ == 0; }
+  void swi_tool();
+  // The check mark of Admin > Toolbar (the menu's action once the menu sets it).
+  bool toolbar_checked() const;
+  void set_toolbar_action(QAction* a) { toolbar_action_ = a; }
+
+  // The live window in a slot, or nullptr.
+  QWidget* slot(std::string_view name) const;
+  // For windows opened straight into their slot without dosinglform.
+  void set_slot(std::string_view name, QWidget* w);
+  // Called by a modal window's factory whose initialisation refused (see window_factory).
+  void open_refused() { refused_ = true; }
+
+  // The main toolbar once shown (nullptr before).
+  QToolBar* toolbar() const { return toolbar_; }
+  void set_toolbar(QToolBar* t);
+  // The position ticker toolbar while it is shown.
+  QWidget* tool_velk() const { return tool_velk_; }
+  void set_tool_velk(QWidget* w) { tool_velk_ = w; }
+
+  // --- the run (start-up, the event loop and the exit; in startup.cpp) ---
+  // "Keltravenor " and the company, nothing after it for a company beginning "KELTRAV".
+  const std::string& cmainwindcaption() const { return caption_; }
+
+  // Start-up steps 6 to 15; returns when the event loop ends. Refusals end the program through
+  // run::stop.
+  void do_run();
+  // The steps the start-up sequence calls one by one (public for the tests).
+  void startup_password();
+  void upgrade_tables();
+  void delcor();
+  void restore_window_size();
+  void show_company_name();
+  // The first call makes the toolbar through make_toolbar; every call shows it.
+  void shownavtoolbar(const std::string& name);
+
+  // The close box (and the operating system's shutdown) while the handler is installed: asks
+  // "Do You Want To Quit ?" and runs kelt_exit on Yes.
+  void on_shutdown();
+  bool shutdown_handler() const { return shutdown_handler_; }
+  void clear_shutdown_handler() { shutdown_handler_ = false; }
+  // The orderly exit: releases the main windows and the ticker, clears the handler, cleans up.
+  void kelt_exit();
+  // Saves the window size, closes every window and table and ends the event loop; true when
+  // every window agreed to close.
+  bool cleanup();
+  bool lisclean() const { return lisclean_; }
+  // Ends the event loop of do_run (nothing when it is not running).
+  void end_loop();
+  bool loop_running() const { return loop_ != nullptr; }
+
+  // Hooks for what later parts of the frame build: the main menu bar (main_kv) and the main
+  // toolbar (toolship, by name). Empty hooks do nothing.
+  std::function<void(keltrav&)> build_main_menu;
+  std::function<QToolBar*(keltrav&, const std::string& name)> make_toolbar;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void apply_guard();
+  bool release(QWidget* w);
+
+  run& run_;
+  std::unique_ptr<QMainWindow> own_main_window_;
+  QPointer<QMainWindow> main_window_;  // a window the caller handed in may go first
+  QToolBar* toolbar_ = nullptr;
+  QPointer<QAction> toolbar_action_;
+  bool toolbar_checked_ = true;
+  int nforminstancecount_ = 0;
+  QPointer<QWidget> tool_velk_;
+  std::map<std::string, QPointer<QWidget>> slots_;  // upper-case window name
+  int modal_depth_ = 0;
+  bool refused_ = false;
+
+  std::string caption_;
+  QString old_caption_;
+  bool shutdown_handler_ = true;
+  bool lisclean_ = false;
+  QEventLoop* loop_ = nullptr;
+  std::function<void(const stop_now&)> outer_stop_;
+};
+
+}  // namespace kelt

@@ -1,0 +1,166 @@
+// The classifier upgrades of every start: tables written by older versions get the fields of
+// the present structure. The target definitions come from the table declarations.
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "app/keltrav.h"
+#include "data/catalogue.h"
+#include "data/locks.h"
+#include "data/tables.h"
+#include "platform/msg/msg.h"
+#include "platform/xbase/error.h"
+#include "platform/xbase/table.h"
+#include "platform/xbase/text.h"
+
+namespace kelt {
+
+namespace {
+
+xb::field_def declared(std::string_view table, std::string_view field) {
+  const table_decl* t = find_table(table);
+  const int i = t ? t->fields.find(field) : -1;
+  if (i < 0) throw std::logic_error("no declared field " + std::string(field));
+  return t->fields[i];
+}
+
+const xb::field_def* field_of(const xb::table& t, std::string_view name) {
+  const int i = t.fields().find(name);
+  return i < 0 ? nullptr : &t.fields()[i];
+}
+
+bool has_type(const xb::table& t, std::string_view name, xb::ftype type) {
+  const xb::field_def* f = field_of(t, name);
+  return f && f->type == type;
+}
+
+// Adds the declared field, or changes the one of that name to it.
+void put_field(xb::table& t, std::string_view table, std::string_view field) {
+  const xb::field_def def = declared(table, field);
+  if (field_of(t, field)) {
+    t.alter_field(field, def);
+  } else {
+    t.add_field(def);
+  }
+}
+
+// One table opened through the catalogue for one test, closed when the test is done.
+class opened {
+ public:
+  opened(run& r, std::string_view name, bool exclusive) : r_(r) {
+    alias_ = opn_basa(r, name, 0, exclusive, 0, true);
+    if (!alias_.empty()) t_ = r.areas.find(alias_);
+  }
+  opened(const opened&) = delete;
+  opened& operator=(const opened&) = delete;
+  ~opened() {
+    if (!alias_.empty()) r_.areas.close(alias_);
+  }
+  xb::table* operator->() const { return t_; }
+  xb::table& operator*() const { return *t_; }
+  explicit operator bool() const { return t_ != nullptr; }
+  const std::string& alias() const { return alias_; }
+
+ private:
+  run& r_;
+  std::string alias_;
+  xb::table* t_ = nullptr;
+};
+
+// Runs one test: when old(table) holds for the shared table, reopens it exclusively and
+// alters it, with the wait message shown meanwhile when there is one.
+template <class Test, class Alter>
+void upgrade(run& r, std::string_view name, Test old, Alter alter, const char* wait = nullptr) {
+  try {
+    {
+      opened t(r, name, false);
+      if (!t || !old(*t)) return;
+    }
+    opened t(r, name, true);
+    if (!t) return;
+    if (wait) msg::current().wait(wait, msg::wait_mode::nowait);
+    try {
+      alter(*t);
+    } catch (...) {
+      if (wait) msg::current().clear_wait();
+      throw;
+    }
+    if (wait) msg::current().clear_wait();
+  } catch (const xb::xbase_error& e) {
+    msg::current().stop(e.what(), r.prg_name);
+  }
+}
+
+constexpr const char* bunker_fields[] = {"conprt1", "conprt2", "cb1", "cb2", "cl1", "cl2"};
+
+}  // namespace
+
+void keltrav::upgrade_tables() {
+  run& r = run_;
+  upgrade(
+      r, "ACCOUNTS", [](xb::table& t) { return !has_type(t, "isclosed", xb::ftype::logical); },
+      [](xb::table& t) { put_field(t, "ACCOUNTS", "isclosed"); });
+
+  upgrade(
+      r, "MTYP", [](xb::table& t) { return !has_type(t, "acc_namer", xb::ftype::character); },
+      [](xb::table& t) {
+        put_field(t, "MTYP", "acc_namer");
+        put_field(t, "MTYP", "acc_name");
+      });
+  upgrade(
+      r, "MTYP", [](xb::table& t) { return !has_type(t, "isclosed", xb::ftype::logical); },
+      [](xb::table& t) { put_field(t, "MTYP", "isclosed"); });
+
+  upgrade(
+      r, "VESSEL", [](xb::table& t) { return !has_type(t, "grt", xb::ftype::numeric); },
+      [](xb::table& t) {
+        put_field(t, "VESSEL", "grt");
+        put_field(t, "VESSEL", "nrt");
+      });
+  // Both width tests read the field list once, after the test above.
+  bool bunker_old = false;
+  bool grt_old = false;
+  try {
+    opened t(r, "VESSEL", false);
+    if (t) {
+      const xb::field_def* c = field_of(*t, "conprt1");
+      const xb::field_def* g = field_of(*t, "grt");
+      bunker_old = c && c->width != declared("VESSEL", "conprt1").width;
+      grt_old = g && g->width != declared("VESSEL", "grt").width;
+    }
+  } catch (const xb::xbase_error& e) {
+    msg::current().stop(e.what(), r.prg_name);
+  }
+  if (bunker_old) {
+    upgrade(
+        r, "VESSEL", [](xb::table&) { return true; },
+        [](xb::table& t) {
+          for (const char* f : bunker_fields) put_field(t, "VESSEL", f);
+        },
+        "UPGRADE BUNKER CONSUMPTION");
+  }
+  if (grt_old) {
+    upgrade(
+        r, "VESSEL", [](xb::table&) { return true; },
+        [](xb::table& t) {
+          put_field(t, "VESSEL", "grt");
+          put_field(t, "VESSEL", "nrt");
+        },
+        "UPGRADE GRT");
+  }
+
+  try {
+    opened t(r, "K_STAT", false);
+    if (t && !t->locate([](const xb::table& k) { return xb::xeq(k.text("kod"), "T"); })) {
+      if (add_rec(r, t.alias()) && rec_lock(r, t.alias())) {
+        t->put("kod", "T");
+        t->put("name", "Transit");
+        t->unlock();
+      }
+    }
+  } catch (const xb::xbase_error& e) {
+    msg::current().stop(e.what(), r.prg_name);
+  }
+}
+
+}  // namespace kelt

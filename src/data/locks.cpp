@@ -1,0 +1,228 @@
+#include "data/locks.h"
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+
+#include "common/files.h"
+#include "data/catalogue.h"
+#include "data/tables.h"
+#include "platform/msg/msg.h"
+#include "platform/xbase/error.h"
+#include "platform/xbase/text.h"
+
+namespace kelt {
+
+namespace {
+
+xb::table& open_table(run& r, std::string_view alias) {
+  xb::table* t = r.areas.find(alias);
+  if (!t) throw xb::xbase_error(xb::errc::not_found, std::string(alias), "alias is not open");
+  return *t;
+}
+
+// The table lock of ACC_INF, waited for like an append.
+bool lock_table(run& r, xb::table& t) {
+  wait_protocol protocol(r, t.path(), 0);
+  return protocol.attempt([&] {
+    if (!t.try_lock_table()) {
+      throw xb::xbase_error(xb::errc::file_in_use, t.path(), "table is locked by another user");
+    }
+  });
+}
+
+}  // namespace
+
+bool rec_lock(run& r, std::string_view alias) {
+  xb::table& t = open_table(r, alias);
+  const int selected = r.areas.selected_area();
+  r.areas.select(alias);
+  msg::service& m = msg::current();
+  bool shown = false;
+  bool ok = true;
+  {
+    wait_protocol protocol(r, t.path(), 0);
+    for (;;) {
+      bool got = false;
+      // The engine tries a refused lock once more by itself before the wait.
+      if (!protocol.attempt([&] { got = t.try_lock() || t.try_lock(); })) {
+        ok = false;
+        break;
+      }
+      if (got || t.exclusive()) break;
+      if (!shown) {
+        m.wait("Waiting Record ... Waiting Record ...", msg::wait_mode::nowait);
+        shown = true;
+      }
+      // An Escape that ends the pause counts as much as one pressed at the look for a key.
+      int key = wait_key(r, 2.0);
+      if (key != msg::key_escape) key = wait_key(r, 0.2);
+      if (key == msg::key_escape) quit_question(r);
+    }
+  }
+  r.areas.select_area(selected);
+  if (shown) m.clear_wait();
+  return ok;
+}
+
+bool add_rec(run& r, std::string_view alias) {
+  xb::table& t = open_table(r, alias);
+  wait_protocol protocol(r, t.path(), 0);
+  return protocol.attempt([&] {
+    try {
+      t.append_blank();
+    } catch (const xb::xbase_error& e) {
+      // A busy table, not a record: the wait names the file.
+      if (e.code() != xb::errc::record_in_use) throw;
+      throw xb::xbase_error(xb::errc::file_in_use, e.file(), e.reason());
+    }
+  });
+}
+
+void d_rec(run& r, std::string_view table_name) {
+  const int selected = r.areas.selected_area();
+  const std::string alias = opn_basa(r, "DEL", r.areas.highest_free_area(), false, 0, false);
+  if (alias.empty()) {
+    r.areas.select_area(selected);
+    return;
+  }
+  xb::table& t = open_table(r, alias);
+  const std::string name = xb::upper(xb::trim(table_name));
+  const int width = t.fields()[t.fields().find("d_name")].width;
+  // Sought at full width: a note for HIRE is not the one for HIRELINE.
+  std::string key = name;
+  if (static_cast<int>(key.size()) < width) key.resize(width, ' ');
+  bool ok = true;
+  if (!t.seek(xb::value(key))) {
+    ok = add_rec(r, alias) && rec_lock(r, alias);
+    if (ok) t.put("d_name", xb::value(name));
+  } else {
+    ok = rec_lock(r, alias);
+  }
+  if (ok) {
+    t.put("d_del", xb::value(true));
+    t.unlock();
+  }
+  r.areas.close(alias);
+  r.areas.select_area(selected);
+}
+
+std::optional<std::string> next_key(std::string_view key) {
+  std::string k(key);
+  if (xb::is_blank(k)) k = std::string(4, '\x0f');
+  for (size_t i = k.size(); i-- > 0;) {
+    unsigned b = static_cast<unsigned char>(k[i]);
+    if (b < 255) {
+      ++b;
+      if (b == 32 || b == 34 || b == 39) ++b;
+      k[i] = static_cast<char>(b);
+      return k;
+    }
+    k[i] = '\x0f';
+  }
+  return std::nullopt;
+}
+
+std::string new_name(run& r, std::string_view counter) {
+  const int selected = r.areas.selected_area();
+  const table_decl* decl = find_table("ACC_INF");
+  const std::string path = path_join(table_directory(r, table_dir::classifier), decl->file);
+  const int area = r.areas.highest_free_area();
+  const std::string alias = r.areas.area_of("ACC_INF") ? "W" + std::to_string(area) : "ACC_INF";
+  while (!nal_ophi(r, area, path, {}, false, 0, false, alias)) {
+  }
+  xb::table& t = *r.areas.in_area(area);
+  const std::string name(counter);
+  auto is_counter = [&](const xb::table& x) { return xb::xeq(x.text("typ_inf"), name); };
+
+  auto finish = [&] {
+    t.unlock();
+    r.areas.close_area(area);
+    r.areas.select_area(selected);
+  };
+  bool locked = false;
+  if (t.locate(is_counter)) {
+    locked = rec_lock(r, alias);
+  } else {
+    // Two users drawing a new counter's first key at once would each make its record: the
+    // record is looked for again and made under the table lock.
+    if (!lock_table(r, t)) {
+      finish();
+      throw xb::xbase_error(xb::errc::io, path, "the counter table cannot be locked");
+    }
+    t.refresh();
+    if (t.locate(is_counter)) {
+      t.unlock_table();
+      locked = rec_lock(r, alias);
+    } else {
+      locked = add_rec(r, alias) && rec_lock(r, alias);
+      if (locked) t.put("typ_inf", xb::value(name));
+      t.unlock_table();
+    }
+  }
+  if (!locked) {
+    finish();
+    throw xb::xbase_error(xb::errc::io, path, "the counter record cannot be locked");
+  }
+
+  const std::optional<std::string> key = next_key(t.text("cur_key"));
+  if (!key) {
+    finish();
+    msg::current().stop(" Counter <" + name + "> Overflow !!!! ", r.prg_name);
+    r.stop("counter " + name + " overflow");
+  }
+  t.put("cur_key", xb::value(*key));
+  finish();
+  return *key;
+}
+
+std::string cnrec(run& r, std::string_view alias) {
+  const xb::table& t = open_table(r, alias);
+  if (t.eof()) return "BOTTOM";
+  if (t.bof()) return "TOP";
+  char buf[24];
+  std::snprintf(buf, sizeof buf, "%10u", static_cast<unsigned>(t.recno()));
+  return buf;
+}
+
+std::string name_tmp(run& /*r*/) {
+  using namespace std::chrono;
+  const auto now = system_clock::now();
+  const std::time_t tt = system_clock::to_time_t(now);
+  std::tm local{};
+  localtime_r(&tt, &local);
+  const long ms = static_cast<long>(
+      duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000);
+  const long total_ms = ((local.tm_hour * 60L + local.tm_min) * 60L + local.tm_sec) * 1000L + ms;
+  char buf[24];
+  std::snprintf(buf, sizeof buf, "%07ld", (total_ms + 5) / 10);
+  return buf;
+}
+
+std::string create_tmp_file(run& r, char letter, std::string_view ext) {
+  std::string suffix(ext);
+  if (!suffix.empty() && suffix[0] != '.') suffix.insert(suffix.begin(), '.');
+  xb::env& e = xb::env::posix();
+  long n = std::stol(name_tmp(r));
+  for (long tries = 0; tries < 10000000; ++tries, n = (n + 1) % 10000000) {
+    char digits[24];
+    std::snprintf(digits, sizeof digits, "%07ld", n);
+    const std::string name = std::string(1, letter) + digits + suffix;
+    const std::string path = path_join(r.dir_tmp, name);
+    // Another workstation may write the same name in the other case; a stat per spelling
+    // keeps this fast in a crowded directory.
+    if (e.exists(path) || e.exists(path_join(r.dir_tmp, xb::upper(name))) ||
+        e.exists(path_join(r.dir_tmp, xb::lower(name)))) {
+      continue;
+    }
+    try {
+      e.open(path, xb::open_mode::create_new);
+      return path;
+    } catch (const xb::xbase_error& err) {
+      if (err.code() != xb::errc::exists) throw;
+    }
+  }
+  throw xb::xbase_error(xb::errc::exists, r.dir_tmp, "no free name for a temporary file");
+}
+
+}  // namespace kelt

@@ -1,0 +1,306 @@
+#include "platform/xbase/dbf_format.h"
+
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <thread>
+#include <vector>
+
+#include "platform/xbase/error.h"
+
+namespace xb::dbf {
+namespace {
+
+[[noreturn]] void damaged(const file& f, const std::string& what) {
+  throw xbase_error(errc::damaged, f.path(), what);
+}
+
+bool is_known_type(char t) {
+  switch (t) {
+    case 'C':
+    case 'N':
+    case 'F':
+    case 'D':
+    case 'L':
+    case 'M':
+    case 'G':
+    case 'T':
+    case 'I':
+    case 'Y':
+    case 'B':
+    case '0':
+      return true;
+    default:
+      return false;
+  }
+}
+
+std::string printable(std::string_view s) {
+  std::string r;
+  for (unsigned char c : s) {
+    if (c >= 32 && c < 127) {
+      r += static_cast<char>(c);
+    } else {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\x%02X", c);
+      r += buf;
+    }
+  }
+  return r;
+}
+
+}  // namespace
+
+uint32_t get_le32(const void* p) {
+  auto b = static_cast<const unsigned char*>(p);
+  return b[0] | (uint32_t{b[1]} << 8) | (uint32_t{b[2]} << 16) | (uint32_t{b[3]} << 24);
+}
+void put_le32(void* p, uint32_t v) {
+  auto b = static_cast<unsigned char*>(p);
+  for (int i = 0; i < 4; ++i) b[i] = static_cast<unsigned char>(v >> (8 * i));
+}
+uint16_t get_le16(const void* p) {
+  auto b = static_cast<const unsigned char*>(p);
+  return static_cast<uint16_t>(b[0] | (b[1] << 8));
+}
+void put_le16(void* p, uint16_t v) {
+  auto b = static_cast<unsigned char*>(p);
+  b[0] = static_cast<unsigned char>(v);
+  b[1] = static_cast<unsigned char>(v >> 8);
+}
+uint32_t get_be32(const void* p) {
+  auto b = static_cast<const unsigned char*>(p);
+  return (uint32_t{b[0]} << 24) | (uint32_t{b[1]} << 16) | (uint32_t{b[2]} << 8) | b[3];
+}
+void put_be32(void* p, uint32_t v) {
+  auto b = static_cast<unsigned char*>(p);
+  for (int i = 0; i < 4; ++i) b[i] = static_cast<unsigned char>(v >> (8 * (3 - i)));
+}
+
+bool has_backlink(uint8_t version) {
+  return version == 0x30 || version == 0x31;
+}
+
+bool is_known_version(uint8_t version) {
+  return version == 0x03 || version == 0x83 || version == 0xF5 || version == 0x30 ||
+         version == 0x31;
+}
+
+memo_kind meta::memo() const {
+  if (!fields || !fields->has_memo()) return memo_kind::none;
+  return version == 0x83 ? memo_kind::dbt : memo_kind::fpt;
+}
+
+meta read_meta(file& f) {
+  const uint64_t size = f.size();
+  unsigned char h32[32];
+  size_t got = f.read_at(0, h32, 32);
+  if (got < 32) damaged(f, "header is truncated (" + std::to_string(got) + " bytes)");
+  meta m;
+  m.version = h32[0];
+  if (!is_known_version(m.version)) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "not a table of a known version (first byte 0x%02X)", m.version);
+    damaged(f, buf);
+  }
+  m.count = get_le32(h32 + off_count);
+  m.header_length = get_le16(h32 + 8);
+  m.record_length = get_le16(h32 + 10);
+  m.counter = get_le32(h32 + off_counter);
+  m.flags = h32[off_flags];
+  m.codepage = h32[off_codepage];
+  if (m.header_length < 33) {
+    damaged(f, "header length " + std::to_string(m.header_length) + " is too small");
+  }
+  if (m.header_length > size) {
+    damaged(f, "header length " + std::to_string(m.header_length) +
+                   " runs past the end of the file (" + std::to_string(size) + " bytes)");
+  }
+  if (m.record_length == 0) damaged(f, "record length is 0");
+
+  m.header.resize(m.header_length);
+  if (f.read_at(0, m.header.data(), m.header_length) < m.header_length) {
+    damaged(f, "header is truncated");
+  }
+  const char* h = m.header.data();
+
+  std::vector<field_def> defs;
+  uint32_t offset = 1;
+  bool terminated = false;
+  for (uint32_t pos = 32; pos < m.header_length; pos += 32) {
+    if (h[pos] == 0x0D) {
+      terminated = true;
+      break;
+    }
+    if (pos + 32 > m.header_length) {
+      damaged(f, "field descriptor " + std::to_string(defs.size() + 1) +
+                     " runs past the header length " + std::to_string(m.header_length));
+    }
+    const char* d = h + pos;
+    std::string name(d, strnlen(d, 11));
+    while (!name.empty() && name.back() == ' ') name.pop_back();
+    if (name.empty()) {
+      damaged(f, "field descriptor " + std::to_string(defs.size() + 1) + " has no name");
+    }
+    field_def fd;
+    fd.name = name;
+    char type = d[11];
+    if (!is_known_type(type)) {
+      damaged(f, "field " + printable(name) + " has an unknown type '" +
+                     printable(std::string_view(&d[11], 1)) + "'");
+    }
+    fd.type = static_cast<ftype>(type);
+    unsigned width = static_cast<unsigned char>(d[16]);
+    unsigned decimals = static_cast<unsigned char>(d[17]);
+    if (fd.type == ftype::character) {
+      width += decimals * 256;  // wide texts keep the high byte of the width here
+      decimals = 0;
+    }
+    fd.width = static_cast<uint16_t>(width);
+    fd.decimals = static_cast<uint8_t>(decimals);
+    fd.flags = static_cast<uint8_t>(d[18]);
+    if (width == 0) damaged(f, "field " + printable(name) + " has width 0");
+    if (offset + width > m.record_length) {
+      damaged(f, "field " + printable(name) + " runs past the record length " +
+                     std::to_string(m.record_length));
+    }
+    fd.offset = offset;
+    offset += width;
+    defs.push_back(std::move(fd));
+  }
+  if (!terminated) damaged(f, "no terminator after the field descriptors");
+
+  std::shared_ptr<structure> s;
+  try {
+    s = std::make_shared<structure>(defs);
+  } catch (const xbase_error& e) {
+    damaged(f, e.reason());
+  }
+  for (size_t i = 0; i < defs.size(); ++i) {
+    const field_def& got_f = (*s)[i];
+    if (got_f.width != defs[i].width || got_f.offset != defs[i].offset) {
+      damaged(f, "field " + printable(defs[i].name) + " has width " +
+                     std::to_string(defs[i].width) + ", which its type does not take");
+    }
+  }
+  m.fields = std::move(s);
+
+  uint64_t need = uint64_t{m.header_length} + uint64_t{m.count} * m.record_length;
+  if (need > size) {
+    damaged(f, "record count " + std::to_string(m.count) + " is more than the file holds (" +
+                   std::to_string((size - m.header_length) / m.record_length) + " records)");
+  }
+  return m;
+}
+
+void stamp_header(std::string& header, uint32_t count, uint32_t counter) {
+  std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  int yy = tm.tm_year;  // years since 1900, as the format counts them
+  if (yy < 0) yy = 0;
+  if (yy > 255) yy = 255;
+  header[1] = static_cast<char>(yy);
+  header[2] = static_cast<char>(tm.tm_mon + 1);
+  header[3] = static_cast<char>(tm.tm_mday);
+  put_le32(header.data() + off_count, count);
+  put_le32(header.data() + off_counter, counter);
+}
+
+std::string build_header(const structure& s, uint8_t version, uint8_t codepage, uint32_t count,
+                         uint32_t counter) {
+  if (s.record_length() > 0xFFFF) {
+    throw xbase_error(errc::invalid, "",
+                      "record length " + std::to_string(s.record_length()) + " is too long");
+  }
+  size_t len = 32 + 32 * s.size() + 1 + (has_backlink(version) ? backlink_size : 0);
+  if (len > 0xFFFF) throw xbase_error(errc::invalid, "", "too many fields");
+  std::string h(len, '\0');
+  h[0] = static_cast<char>(version);
+  stamp_header(h, count, counter);
+  put_le16(h.data() + 8, static_cast<uint16_t>(len));
+  put_le16(h.data() + 10, static_cast<uint16_t>(s.record_length()));
+  h[off_flags] = static_cast<char>(s.has_memo() ? flag_memo : 0);
+  h[off_codepage] = static_cast<char>(codepage);
+  for (size_t i = 0; i < s.size(); ++i) {
+    const field_def& f = s[i];
+    char* d = h.data() + 32 + 32 * i;
+    std::memcpy(d, f.name.data(), std::min<size_t>(f.name.size(), 10));
+    d[11] = static_cast<char>(f.type);
+    put_le32(d + 12, f.offset);
+    if (f.type == ftype::character) {
+      d[16] = static_cast<char>(f.width & 0xFF);
+      d[17] = static_cast<char>(f.width >> 8);
+    } else {
+      if (f.width > 255) {
+        throw xbase_error(errc::invalid, "", "field " + f.name + " is wider than 255");
+      }
+      d[16] = static_cast<char>(f.width);
+      d[17] = static_cast<char>(f.decimals);
+    }
+    d[18] = static_cast<char>(f.flags);
+  }
+  h[32 + 32 * s.size()] = 0x0D;
+  return h;
+}
+
+std::string blank_record(const structure& s, uint32_t record_length) {
+  std::string r(record_length, ' ');
+  for (const field_def& f : s.fields()) encode_field(f, value(), r.data());
+  return r;
+}
+
+uint32_t memo_block(const field_def& f, const char* record) {
+  const char* p = record + f.offset;
+  if (f.width == 4) return get_le32(p);
+  uint64_t n = 0;
+  for (unsigned i = 0; i < f.width; ++i) {
+    char c = p[i];
+    if (c == ' ' || c == '\0') continue;
+    if (c < '0' || c > '9') return 0;
+    n = n * 10 + static_cast<unsigned>(c - '0');
+    if (n > 0xFFFFFFFFu) return 0;
+  }
+  return static_cast<uint32_t>(n);
+}
+
+void set_memo_block(const field_def& f, char* record, uint32_t block) {
+  char* p = record + f.offset;
+  if (f.width == 4) {
+    put_le32(p, block);
+    return;
+  }
+  std::memset(p, ' ', f.width);
+  if (block == 0) return;
+  std::string digits = std::to_string(block);
+  if (digits.size() > f.width) digits.erase(0, digits.size() - f.width);
+  std::memcpy(p + f.width - digits.size(), digits.data(), digits.size());
+}
+
+bool lock_with_retry(file& f, uint64_t off, std::chrono::milliseconds wait) {
+  auto deadline = std::chrono::steady_clock::now() + wait;
+  auto pause = std::chrono::microseconds(200);
+  for (;;) {
+    if (f.try_lock(off, 1, lock_kind::exclusive)) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(pause);
+    if (pause < std::chrono::milliseconds(10)) pause *= 2;
+  }
+}
+
+std::string memo_path_for(const std::string& table_path, memo_kind kind) {
+  std::filesystem::path p(table_path);
+  std::string ext = p.extension().string();
+  bool upper_case = false;
+  bool lower_seen = false;
+  for (char c : ext) {
+    if (c >= 'A' && c <= 'Z') upper_case = true;
+    if (c >= 'a' && c <= 'z') lower_seen = true;
+  }
+  std::string want = kind == memo_kind::dbt ? "dbt" : "fpt";
+  if (upper_case && !lower_seen) want = kind == memo_kind::dbt ? "DBT" : "FPT";
+  p.replace_extension(want);
+  return p.string();
+}
+
+}  // namespace xb::dbf

@@ -1,0 +1,83 @@
+#pragma once
+// The DBF file layout: header and field descriptors read (with every damage reported as
+// errc::damaged naming the file) and written, byte-compatible with other xBase readers.
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/xbase/env.h"
+#include "platform/xbase/structure.h"
+
+namespace xb::dbf {
+
+// Header offsets.
+inline constexpr uint64_t off_count = 4;
+inline constexpr uint64_t off_counter = 16;  // our change counter, in the reserved bytes
+inline constexpr uint64_t off_flags = 28;
+inline constexpr uint64_t off_codepage = 29;
+inline constexpr uint8_t flag_memo = 0x02;
+inline constexpr size_t backlink_size = 263;
+inline constexpr char eof_mark = 0x1A;
+
+// Lock bytes, far past any real data; advisory only.
+inline constexpr uint64_t lock_open_mode = 0x7FFFFFFF;
+inline constexpr uint64_t lock_table = 0x7FFFFFFE;
+inline constexpr uint64_t lock_header = 0x7FFFFFFD;
+inline constexpr uint64_t lock_record_base = 0x40000000;
+
+enum class memo_kind { none, fpt, dbt };
+
+// What the header of a table says; the stored header and record lengths are authoritative.
+struct meta {
+  uint8_t version = 0x30;
+  uint8_t flags = 0;
+  uint8_t codepage = 0;
+  uint32_t header_length = 0;
+  uint32_t record_length = 0;
+  uint32_t count = 0;
+  uint32_t counter = 0;
+  std::shared_ptr<const structure> fields;
+  std::string header;  // the raw header bytes, kept for rewrites that preserve them
+
+  // The memo file this version expects (none when the table has no memo fields).
+  memo_kind memo() const;
+};
+
+bool has_backlink(uint8_t version);
+bool is_known_version(uint8_t version);
+
+// Reads and checks the header of an open table file.
+meta read_meta(file& f);
+
+// A complete header (descriptors, terminator, backlink area for 0x30/0x31) for a structure.
+std::string build_header(const structure& s, uint8_t version, uint8_t codepage, uint32_t count,
+                         uint32_t counter);
+// Record count, change counter and the date of last update set in a raw header (at least
+// 20 bytes).
+void stamp_header(std::string& header, uint32_t count, uint32_t counter);
+
+// A record with every field blank (memo pointers 0).
+std::string blank_record(const structure& s, uint32_t record_length);
+
+uint32_t memo_block(const field_def& f, const char* record);
+void set_memo_block(const field_def& f, char* record, uint32_t block);
+
+uint32_t get_le32(const void* p);
+void put_le32(void* p, uint32_t v);
+uint16_t get_le16(const void* p);
+void put_le16(void* p, uint16_t v);
+uint32_t get_be32(const void* p);
+void put_be32(void* p, uint32_t v);
+
+// Takes a short lock that others hold only for a moment, retrying with short sleeps; false
+// when it stays busy for the whole wait.
+bool lock_with_retry(file& f, uint64_t off,
+                     std::chrono::milliseconds wait = std::chrono::seconds(5));
+
+// The path of the memo file beside a table (the table's extension replaced, keeping the case
+// of the extension's letters), before case resolution.
+std::string memo_path_for(const std::string& table_path, memo_kind kind);
+
+}  // namespace xb::dbf

@@ -1,0 +1,234 @@
+#include "platform/xbase/shared_file.h"
+
+#include <unistd.h>
+
+#include <cstring>
+#include <map>
+#include <mutex>
+
+#include "platform/xbase/error.h"
+
+namespace xb {
+namespace {
+
+// Opens of one file share one entry. A child process made by fork() must not use its
+// parent's entries (their memo descriptor and locks belong to the parent), so the registry
+// forgets everything when it finds itself in another process.
+struct registry {
+  std::mutex mu;
+  pid_t pid = 0;
+  std::map<std::string, std::weak_ptr<shared_file>> files;
+
+  void check_process() {
+    pid_t now = ::getpid();
+    if (pid != now) {
+      files.clear();
+      pid = now;
+    }
+  }
+};
+
+registry& the_registry() {
+  static registry* r = new registry;  // never destroyed: tables may close during exit
+  return *r;
+}
+
+}  // namespace
+
+std::shared_ptr<shared_file> shared_file::acquire(env& e, file& f, bool writable) {
+  std::string id = f.identity();
+  registry& reg = the_registry();
+  {
+    std::lock_guard<std::mutex> lock(reg.mu);
+    reg.check_process();
+    auto it = reg.files.find(id);
+    if (it != reg.files.end()) {
+      if (auto sf = it->second.lock()) return sf;
+      reg.files.erase(it);
+    }
+  }
+  // Loaded outside the registry's lock: a damaged file throws, and the half-made entry's
+  // destructor takes that lock.
+  std::shared_ptr<shared_file> sf(new shared_file);
+  sf->identity_ = id;
+  sf->load(e, f, writable);
+  std::lock_guard<std::mutex> lock(reg.mu);
+  auto& slot = reg.files[id];
+  if (auto other = slot.lock()) return other;
+  slot = sf;
+  return sf;
+}
+
+shared_file::~shared_file() {
+  registry& reg = the_registry();
+  std::lock_guard<std::mutex> lock(reg.mu);
+  if (reg.pid != ::getpid()) return;
+  auto it = reg.files.find(identity_);
+  if (it != reg.files.end() && it->second.expired()) reg.files.erase(it);
+}
+
+void shared_file::load(env& e, file& f, bool writable) {
+  env_ = &e;
+  path_ = f.path();
+  meta_ = dbf::read_meta(f);
+  blank_ = dbf::blank_record(*meta_.fields, meta_.record_length);
+  read_records(f, meta_.count, records_);
+  count_ = meta_.count;
+  seen_ = meta_.counter;
+  open_memo(e, writable);
+}
+
+void shared_file::open_memo(env& e, bool writable) {
+  memo_.reset();
+  dbf::memo_kind kind = meta_.memo();
+  if (kind == dbf::memo_kind::none) return;
+  dbf::memo_kind other = kind == dbf::memo_kind::fpt ? dbf::memo_kind::dbt : dbf::memo_kind::fpt;
+  std::string wanted = dbf::memo_path_for(path_, kind);
+  for (dbf::memo_kind k : {kind, other}) {
+    if (auto found = e.resolve_case(dbf::memo_path_for(path_, k))) {
+      memo_ = memo_file::open(e, *found, k, writable);
+      return;
+    }
+  }
+  throw xbase_error(errc::damaged, path_, "memo file " + wanted + " is missing");
+}
+
+void shared_file::read_records(file& f, uint32_t count, std::vector<char>& out) const {
+  uint64_t bytes = uint64_t{count} * meta_.record_length;
+  out.resize(bytes);
+  if (bytes == 0) return;
+  if (f.read_at(meta_.header_length, out.data(), bytes) < bytes) {
+    throw xbase_error(errc::damaged, path_,
+                      "record count " + std::to_string(count) + " is more than the file holds");
+  }
+}
+
+std::vector<std::shared_ptr<tag_index>> shared_file::live_tags() {
+  std::vector<std::shared_ptr<tag_index>> out;
+  size_t keep = 0;
+  for (auto& w : tags_) {
+    if (auto t = w.lock()) {
+      out.push_back(t);
+      tags_[keep++] = w;
+    }
+  }
+  tags_.resize(keep);
+  return out;
+}
+
+void shared_file::check(file& f) {
+  unsigned char h[20];
+  if (f.read_at(0, h, sizeof h) < sizeof h) {
+    throw xbase_error(errc::damaged, path_, "header is truncated");
+  }
+  uint32_t count = dbf::get_le32(h + dbf::off_count);
+  uint32_t counter = dbf::get_le32(h + dbf::off_counter);
+  if (counter == seen_ && count == count_) return;
+
+  std::vector<char> fresh;
+  uint64_t need = meta_.header_length + uint64_t{count} * meta_.record_length;
+  if (need > f.size()) {
+    throw xbase_error(errc::damaged, path_,
+                      "record count " + std::to_string(count) + " is more than the file holds");
+  }
+  read_records(f, count, fresh);
+  std::vector<uint32_t> changed;
+  uint32_t common = std::min(count, count_);
+  const uint32_t len = meta_.record_length;
+  for (uint32_t r = 0; r < common; ++r) {
+    if (std::memcmp(fresh.data() + uint64_t{r} * len, records_.data() + uint64_t{r} * len, len) !=
+        0) {
+      changed.push_back(r + 1);
+    }
+  }
+  records_.swap(fresh);
+  count_ = count;
+  seen_ = counter;
+  for (auto& t : live_tags()) t->update_many(changed, records_.data(), count_, len, this);
+}
+
+void shared_file::reread(file& f, uint32_t recno) {
+  if (recno == 0 || recno > count_) return;
+  std::string buf(meta_.record_length, '\0');
+  if (f.read_at(record_offset(recno), buf.data(), buf.size()) < buf.size()) {
+    throw xbase_error(errc::damaged, path_, "record " + std::to_string(recno) + " is truncated");
+  }
+  if (std::memcmp(buf.data(), record(recno), buf.size()) != 0) wrote(recno, buf.data());
+}
+
+void shared_file::wrote(uint32_t recno, const char* rec) {
+  const uint32_t len = meta_.record_length;
+  if (recno == count_ + 1) {
+    records_.insert(records_.end(), rec, rec + len);
+    ++count_;
+  } else if (recno >= 1 && recno <= count_) {
+    std::memcpy(records_.data() + uint64_t{recno - 1} * len, rec, len);
+  } else {
+    return;
+  }
+  for (auto& t : live_tags()) t->update(recno, record(recno), this);
+}
+
+void shared_file::counted(uint32_t before, uint32_t after) {
+  // Only when nobody else wrote since this copy was read does it reflect the new counter;
+  // otherwise the next check rereads.
+  if (before == seen_) seen_ = after;
+}
+
+std::shared_ptr<tag_index> shared_file::tag(const tag_def& def) {
+  for (auto& t : live_tags()) {
+    if (t->same_as(def)) return t;
+  }
+  auto t = std::make_shared<tag_index>(def, *meta_.fields);
+  t->build(records_.data(), count_, meta_.record_length, this);
+  tags_.push_back(t);
+  return t;
+}
+
+void shared_file::reload_all(env& e, file& f, bool writable) {
+  std::string id = f.identity();
+  if (id != identity_) {
+    registry& reg = the_registry();
+    std::lock_guard<std::mutex> lock(reg.mu);
+    reg.check_process();
+    auto it = reg.files.find(identity_);
+    std::weak_ptr<shared_file> self;
+    if (it != reg.files.end()) {
+      self = it->second;
+      reg.files.erase(it);
+    }
+    identity_ = id;
+    if (!self.expired()) reg.files[id] = self;
+  }
+  tags_.clear();
+  memo_.reset();
+  load(e, f, writable);
+}
+
+memo_file& shared_file::memo_for_write() {
+  if (!memo_) throw xbase_error(errc::damaged, path_, "memo file is missing");
+  if (!memo_->writable()) {
+    auto again = memo_file::open(*env_, memo_->path(), memo_->kind(), true);
+    if (!again->writable()) {
+      throw xbase_error(errc::access_denied, memo_->path(), "memo file cannot be written");
+    }
+    memo_ = std::move(again);
+  }
+  return *memo_;
+}
+
+std::string shared_file::read_memo(const field_def& f, const char* record) const {
+  uint32_t block = dbf::memo_block(f, record);
+  if (block == 0) return {};
+  if (!memo_) throw xbase_error(errc::damaged, path_, "memo file is missing");
+  return memo_->read(block);
+}
+
+std::string shared_file::memo_text(int field_index, const char* record) const {
+  if (field_index < 0 || static_cast<size_t>(field_index) >= meta_.fields->size()) return {};
+  const field_def& f = (*meta_.fields)[static_cast<size_t>(field_index)];
+  if (!f.is_memo()) return {};
+  return read_memo(f, record);
+}
+
+}  // namespace xb

@@ -1,0 +1,140 @@
+#pragma once
+// What the settings, options, password and printer window tests share: a Qt application on
+// the offscreen platform, a company directory whose program directories pass the check, a run
+// whose immediate stops throw, and a watch that acts on the next modal window.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/keltrav.h"
+#include "app/settings.h"
+#include "common/run.h"
+#include "data/tables.h"
+#include "platform/msg/scripted.h"
+#include "platform/xbase/table.h"
+#include "platform/xbase/value.h"
+
+namespace kelt::testing {
+
+namespace fs = std::filesystem;
+
+// One QApplication for the whole test program, on the offscreen platform, with HOME in a
+// directory of its own so that no test reaches the real home directory.
+class qt_environment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    home_ = fs::temp_directory_path() /
+            ("kelt_home_" + std::to_string(::getpid()) + "_" +
+             std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+    fs::create_directories(home_);
+    setenv("HOME", home_.c_str(), 1);
+    static int argc = 1;
+    static char name[] = "kelt_test";
+    static char* argv[] = {name, nullptr};
+    app_ = std::make_unique<QApplication>(argc, argv);
+  }
+  void TearDown() override {
+    app_.reset();
+    std::error_code ec;
+    fs::remove_all(home_, ec);
+  }
+
+ private:
+  fs::path home_;
+  std::unique_ptr<QApplication> app_;
+};
+
+inline void write_file(const fs::path& p, const std::string& text) {
+  fs::create_directories(p.parent_path());
+  std::ofstream(p, std::ios::binary) << text;
+}
+
+inline std::string read_file(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Acts on the next modal window that appears; the watch ends with its scope. appeared()
+// tells whether a window came at all.
+class modal_watch {
+ public:
+  explicit modal_watch(std::function<void(QWidget*)> act) : act_(std::move(act)) {
+    timer_.setInterval(2);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      QWidget* w = QApplication::activeModalWidget();
+      if (!w || !w->isVisible()) return;
+      timer_.stop();
+      appeared_ = true;
+      act_(w);
+    });
+    timer_.start();
+  }
+  bool appeared() const { return appeared_; }
+
+ private:
+  std::function<void(QWidget*)> act_;
+  QTimer timer_;
+  bool appeared_ = false;
+};
+
+// A temporary company directory: data directory KELT with the program file, CLASS with the
+// item-type table, PICT with main.bmp, BACK beside KELT, this year's directory, and a home
+// directory named in homedir.txt. The run's settings point into it.
+class company_test : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    root_ = fs::temp_directory_path() / ("kelt_h7_" + std::to_string(::getpid()) + "_" +
+                                         info->test_suite_name() + "_" + info->name());
+    fs::remove_all(root_);
+    fs::create_directories(root_);
+    soft_ = root_ / "KELT";
+    klas_ = soft_ / "CLASS";
+    pict_ = soft_ / "PICT";
+    back_ = root_ / "BACK";
+    for (const fs::path& d : {soft_, klas_, pict_, back_, root_ / "home"})
+      fs::create_directories(d);
+    write_file(soft_ / program_file_name(), "");
+    write_file(pict_ / "main.bmp", "BM");
+    const std::string year = std::to_string(xb::date::today().year());
+    write_file(soft_ / year / "voyage.dbf", "");
+    write_file(soft_ / "homedir.txt", (root_ / "home").string());
+    create_table(*find_table("MTYP"), (klas_ / "mtyp.dbf").string());
+
+    r_.kelt_startdir = root_.string() + "/";
+    r_.comp_name = "TESTCO";
+    r_.user_name = "ANNA";
+    r_.stop_handler = [](const stop_now& s) { throw s; };
+    point_settings(r_.spr);
+  }
+  void TearDown() override {
+    r_.areas.close_all();
+    std::error_code ec;
+    fs::remove_all(root_, ec);
+  }
+
+  void point_settings(settings& s) const {
+    s.spr_soft = soft_.string();
+    s.spr_klas = klas_.string();
+    s.spr_pict = pict_.string();
+    s.spr_back = back_.string();
+  }
+
+  fs::path settings_path() const { return root_ / "TESTCO7.mem"; }
+
+  fs::path root_, soft_, klas_, pict_, back_;
+  run r_;
+  msg::scripted_scope m_;
+};
+
+}  // namespace kelt::testing

@@ -1,0 +1,99 @@
+#pragma once
+// A company's data directory in a fresh temporary directory, a run pointing at it whose stop
+// throws kelt::stop_now, and the scripted message service with hooks, so a test can let
+// another user go while this one waits.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "common/run.h"
+#include "data/catalogue.h"
+#include "data/tables.h"
+#include "platform/msg/scripted.h"
+
+namespace kelt::testing {
+
+// The scripted service; on_inkey and on_show run after each key poll and box (counted from 1).
+class hooked_service : public msg::scripted_scope {
+ public:
+  std::function<void(int call)> on_inkey;
+  std::function<void(const msg::box& b)> on_show;
+  int inkey_calls = 0;
+
+  int inkey(double seconds) override {
+    const int key = scripted::inkey(seconds);
+    ++inkey_calls;
+    if (on_inkey) on_inkey(inkey_calls);
+    return key;
+  }
+  msg::answer show(const msg::box& b) override {
+    const msg::answer a = scripted::show(b);
+    if (on_show) on_show(b);
+    return a;
+  }
+};
+
+class data_dir : public ::testing::Test {
+ protected:
+  data_dir() {
+    static std::atomic<int> serial{0};
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(info->test_suite_name()) + "_" + info->name();
+    for (char& c : name) {
+      if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    }
+    root_ = std::filesystem::temp_directory_path() /
+            ("kelt_" + name + "_" + std::to_string(::getpid()) + "_" + std::to_string(serial++));
+    std::filesystem::remove_all(root_);
+    for (const char* d : {"soft", "soft/CLASS", "soft/NEW_YEAR", "soft/2005", "soft/TMP"}) {
+      std::filesystem::create_directories(root_ / d);
+    }
+    r.spr.spr_soft = (root_ / "soft").string();
+    r.spr.spr_klas = (root_ / "soft/CLASS").string();
+    r.cur_year = "2005";
+    r.cur_year_fixt = "2005";
+    r.dir_tmp = (root_ / "soft/TMP").string();
+    r.stop_handler = [](const stop_now& s) { throw s; };
+  }
+  ~data_dir() override {
+    r.areas.close_all();
+    std::filesystem::remove_all(root_);
+  }
+
+  // The path of a declared table as the catalogue finds it (year "": 2005).
+  std::string path_of(std::string_view name, std::string_view year = {}) const {
+    const table_decl* t = catalogue_entry_for(name);
+    if (!t) t = find_table(name);
+    return table_path(r, *t, name, year);
+  }
+  // Creates a declared table with its first rows; returns its path.
+  std::string make(std::string_view name, std::string_view year = {}) {
+    const std::string path = path_of(name, year);
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    const table_decl* t = catalogue_entry_for(name);
+    if (!t) t = find_table(name);
+    create_table(*t, path);
+    return path;
+  }
+  std::string dir(std::string_view sub) const { return (root_ / "soft" / sub).string(); }
+
+  static void write_file(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+  }
+  static std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  std::filesystem::path root_;
+  hooked_service m;
+  run r;
+};
+
+}  // namespace kelt::testing

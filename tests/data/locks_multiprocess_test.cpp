@@ -1,0 +1,202 @@
+// Several users on one data directory: each is a process of its own (fork), with its own run,
+// session and scripted messages, as two workstations would be.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "data/locks.h"
+#include "data_dir_fixture.h"
+#include "platform/xbase/text.h"
+
+namespace kelt::testing {
+namespace {
+
+// The scripted service, but its key polls really take their (shortened) time, so a waiting
+// user does not spin.
+class pausing_service : public msg::scripted_scope {
+ public:
+  int inkey(double seconds) override {
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    return scripted::inkey(seconds);
+  }
+};
+
+// A gate the children wait at until the parent opens it, so they start together.
+class start_gate {
+ public:
+  start_gate() {
+    if (::pipe(fd_) != 0) throw std::runtime_error("pipe");
+  }
+  ~start_gate() {
+    for (int f : fd_) {
+      if (f >= 0) ::close(f);
+    }
+  }
+  void wait_in_child() {
+    ::close(fd_[1]);
+    fd_[1] = -1;
+    char c;
+    while (::read(fd_[0], &c, 1) > 0) {
+    }
+  }
+  void open_in_parent() {
+    ::close(fd_[1]);
+    fd_[1] = -1;
+  }
+
+ private:
+  int fd_[2] = {-1, -1};
+};
+
+class users_test : public data_dir {
+ protected:
+  // Runs body in a child process as another user of this data directory; returns its pid.
+  // The child's exit status is 0 when body returned, 1 when it threw.
+  pid_t as_user(start_gate* gate, const std::function<void(run&)>& body) {
+    const pid_t pid = ::fork();
+    if (pid != 0) return pid;
+    int status = 0;
+    try {
+      if (gate) gate->wait_in_child();
+      pausing_service messages;
+      run user;
+      user.spr = r.spr;
+      user.cur_year = r.cur_year;
+      user.dir_tmp = r.dir_tmp;
+      user.wait_scale = 0.001;
+      user.stop_handler = [](const stop_now& s) { throw s; };
+      body(user);
+      user.areas.close_all();
+    } catch (...) {
+      status = 1;
+    }
+    std::fflush(nullptr);
+    ::_exit(status);
+  }
+  static int exit_status(pid_t pid) {
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 100;
+  }
+};
+
+TEST_F(users_test, two_users_drawing_one_new_counter_never_share_a_key) {
+  const std::string acc_inf = make("ACC_INF");
+  constexpr int draws = 500;
+  start_gate gate;
+  std::vector<pid_t> users;
+  for (int u = 0; u < 2; ++u) {
+    const std::string out = dir("TMP/keys" + std::to_string(u));
+    users.push_back(as_user(&gate, [out](run& user) {
+      std::string keys;
+      for (int i = 0; i < draws; ++i) keys += new_name(user, "PAYV");
+      std::ofstream(out, std::ios::binary) << keys;
+    }));
+  }
+  gate.open_in_parent();
+  for (pid_t p : users) ASSERT_EQ(exit_status(p), 0);
+
+  std::set<std::string> all;
+  std::string highest;
+  for (int u = 0; u < 2; ++u) {
+    const std::string keys = read_file(dir("TMP/keys" + std::to_string(u)));
+    ASSERT_EQ(keys.size(), 4u * draws);
+    std::string previous;
+    for (size_t i = 0; i < keys.size(); i += 4) {
+      const std::string key = keys.substr(i, 4);
+      EXPECT_TRUE(all.insert(key).second) << "key drawn twice";
+      EXPECT_LT(previous, key) << "one user's keys grow";
+      previous = key;
+      highest = std::max(highest, key);
+    }
+  }
+  EXPECT_EQ(all.size(), 2u * draws);
+  auto t = xb::table::open(acc_inf);
+  EXPECT_EQ(t->reccount(), 1u) << "one record for the counter";
+  t->go_top();
+  EXPECT_EQ(std::string(xb::trim(t->text("typ_inf"))), "PAYV");
+  EXPECT_EQ(t->text("cur_key"), highest);
+}
+
+TEST_F(users_test, two_users_starting_many_counters_make_one_record_each) {
+  const std::string acc_inf = make("ACC_INF");
+  constexpr int counters = 40;
+  start_gate gate;
+  std::vector<pid_t> users;
+  for (int u = 0; u < 2; ++u) {
+    const std::string out = dir("TMP/first" + std::to_string(u));
+    users.push_back(as_user(&gate, [out](run& user) {
+      std::string keys;
+      for (int i = 0; i < counters; ++i) {
+        char name[8];
+        std::snprintf(name, sizeof name, "K%03d", i);
+        keys += new_name(user, name);
+      }
+      std::ofstream(out, std::ios::binary) << keys;
+    }));
+  }
+  gate.open_in_parent();
+  for (pid_t p : users) ASSERT_EQ(exit_status(p), 0);
+
+  // Each counter gave its first two keys, one to each user.
+  const std::string a = read_file(dir("TMP/first0"));
+  const std::string b = read_file(dir("TMP/first1"));
+  ASSERT_EQ(a.size(), 4u * counters);
+  ASSERT_EQ(b.size(), 4u * counters);
+  for (int i = 0; i < counters; ++i) {
+    EXPECT_NE(a.substr(4 * i, 4), b.substr(4 * i, 4)) << "counter " << i;
+  }
+  auto t = xb::table::open(acc_inf);
+  EXPECT_EQ(t->reccount(), static_cast<uint32_t>(counters));
+}
+
+TEST_F(users_test, a_record_held_by_another_user_is_granted_after_release) {
+  const std::string firm = make("FIRM");
+  {
+    auto t = xb::table::open(firm, {.exclusive = true});
+    t->append_blank();
+  }
+  int held[2];
+  ASSERT_EQ(::pipe(held), 0);
+  const pid_t holder = as_user(nullptr, [&](run& user) {
+    ::close(held[0]);
+    if (opn_basa(user, "FIRM", 0, false, 0, true) != "FIRM") throw std::runtime_error("open");
+    xb::table& t = *user.areas.find("FIRM");
+    t.go_top();
+    rec_lock(user, "FIRM");
+    if (::write(held[1], "L", 1) != 1) throw std::runtime_error("pipe");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    t.put("fkey", xb::value("HELD"));
+    t.unlock();
+  });
+  ::close(held[1]);
+  char c = 0;
+  ASSERT_EQ(::read(held[0], &c, 1), 1) << "the other user holds the record";
+  ::close(held[0]);
+
+  r.wait_scale = 0.01;
+  pausing_service waiting;
+  ASSERT_EQ(opn_basa(r, "FIRM", 0, false, 0, true), "FIRM");
+  xb::table& t = *r.areas.find("FIRM");
+  t.go_top();
+  EXPECT_TRUE(rec_lock(r, "FIRM"));
+  EXPECT_TRUE(t.locked());
+  EXPECT_EQ(std::string(xb::trim(t.text("fkey"))), "HELD") << "read after the lock";
+  ASSERT_FALSE(waiting.waits.empty());
+  EXPECT_EQ(waiting.waits[0].text, "Waiting Record ... Waiting Record ...");
+  EXPECT_EQ(waiting.showing(), "");
+  EXPECT_EQ(exit_status(holder), 0);
+}
+
+}  // namespace
+}  // namespace kelt::testing

@@ -1,0 +1,250 @@
+// Several processes on one data directory: open modes, appends, record locks and tags kept
+// current across processes.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+#include <set>
+#include <thread>
+
+#include "engine_fixture.h"
+#include "platform/xbase/table.h"
+
+namespace xb {
+namespace {
+
+// A child process running fn; its exit code is fn's result (99 for an exception).
+class child {
+ public:
+  explicit child(const std::function<int()>& fn) {
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      int rc = 98;
+      try {
+        rc = fn();
+      } catch (...) {
+        rc = 99;
+      }
+      ::_exit(rc);
+    }
+  }
+  int wait() {
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+ private:
+  pid_t pid_;
+};
+
+// One-byte messages between the processes.
+class channel {
+ public:
+  channel() {
+    if (::pipe(fd_) != 0) throw std::runtime_error("pipe");
+  }
+  ~channel() {
+    ::close(fd_[0]);
+    ::close(fd_[1]);
+  }
+  void send(char c) { (void)!::write(fd_[1], &c, 1); }
+  char receive() {
+    char c = 0;
+    return ::read(fd_[0], &c, 1) == 1 ? c : '\0';
+  }
+
+ private:
+  int fd_[2];
+};
+
+errc code_of(const std::function<void()>& fn) {
+  try {
+    fn();
+  } catch (const xbase_error& e) {
+    return e.code();
+  }
+  return errc::invalid;  // "no error" reads as a code none of these tests expects
+}
+
+class multiprocess_test : public xb_test::temp_dir_test {
+ protected:
+  std::string make_table() {
+    std::string p = path("shared.dbf");
+    table::create(p, structure{field_def::c("who", 1), field_def::n("seq", 5),
+                               field_def::c("kod", 4), field_def::m("note")});
+    return p;
+  }
+};
+
+TEST_F(multiprocess_test, an_exclusive_open_is_refused_while_another_holds_the_table) {
+  const std::string p = make_table();
+  {
+    auto mine = table::open(p);
+    child other([&] {
+      if (code_of([&] { table::open(p, {.exclusive = true}); }) != errc::file_in_use) return 1;
+      auto shared = table::open(p);  // a shared open beside a shared open is fine
+      return shared->reccount() == 0 ? 0 : 2;
+    });
+    EXPECT_EQ(other.wait(), 0);
+  }
+  auto mine = table::open(p, {.exclusive = true});
+  child other([&] {
+    try {
+      table::open(p);
+    } catch (const xbase_error& e) {
+      return e.code() == errc::file_in_use && e.number() == 108 ? 0 : 1;
+    }
+    return 2;
+  });
+  EXPECT_EQ(other.wait(), 0);
+  mine.reset();
+  child after([&] { return table::open(p, {.exclusive = true})->exclusive() ? 0 : 1; });
+  EXPECT_EQ(after.wait(), 0);
+}
+
+TEST_F(multiprocess_test, two_processes_appending_a_thousand_records_each) {
+  const std::string p = make_table();
+  auto appender = [&](const char* who) {
+    return [&p, who] {
+      auto t = table::open(p);
+      for (int i = 0; i < 1000; ++i) {
+        for (;;) {
+          try {
+            if (i % 2 == 0) {
+              record r = t->blank_record(true);
+              r["who"] = who;
+              r["seq"] = i;
+              r["note"] = std::string(who) + std::to_string(i);
+              t->append(r);
+            } else {
+              t->append_blank();
+              t->put("who", who);
+              t->put("seq", i);
+            }
+            break;
+          } catch (const xbase_error& e) {
+            if (e.code() != errc::record_in_use) throw;
+            std::this_thread::yield();  // the other holds the table lock for a moment
+          }
+        }
+      }
+      return 0;
+    };
+  };
+  child a(appender("A"));
+  child b(appender("B"));
+  ASSERT_EQ(a.wait(), 0);
+  ASSERT_EQ(b.wait(), 0);
+
+  auto t = table::open(p);
+  ASSERT_EQ(t->reccount(), 2000u);
+  std::set<std::pair<std::string, int>> seen;
+  for (t->go_top(); !t->eof(); t->skip()) {
+    const std::string who = t->text("who");
+    const int seq = static_cast<int>(t->num("seq"));
+    EXPECT_TRUE(who == "A" || who == "B") << t->recno();
+    EXPECT_TRUE(seen.emplace(who, seq).second) << who << seq;
+    if (seq % 2 == 0) {
+      EXPECT_EQ(t->memo("note"), who + std::to_string(seq));
+    }
+  }
+  EXPECT_EQ(seen.size(), 2000u);
+  const std::string bytes = read_bytes(p);
+  EXPECT_EQ(bytes.size(), xb_test::le16(bytes, 8) + 2000u * t->fields().record_length() + 1);
+  EXPECT_EQ(bytes.back(), 0x1A);
+}
+
+TEST_F(multiprocess_test, a_record_lock_is_refused_to_the_other_until_unlocked) {
+  const std::string p = make_table();
+  {
+    auto t = table::open(p);
+    t->append_blank();
+    t->put("kod", "OLD");
+    t->append_blank();
+  }
+  auto mine = table::open(p);
+  mine->go(1);
+  channel to_child, to_parent;
+  child other([&] {
+    auto t = table::open(p);
+    t->go(1);
+    if (!t->try_lock()) return 1;
+    t->put("kod", "NEW");
+    to_parent.send('L');
+    if (to_child.receive() != 'U') return 2;
+    t->unlock();
+    to_parent.send('R');
+    return to_child.receive() == 'E' ? 0 : 3;
+  });
+  ASSERT_EQ(to_parent.receive(), 'L');
+  EXPECT_FALSE(mine->try_lock());
+  EXPECT_EQ(code_of([&] { mine->put("kod", "MINE"); }), errc::record_in_use);
+  mine->go(2);
+  EXPECT_TRUE(mine->try_lock());  // another record is free
+  to_child.send('U');
+  ASSERT_EQ(to_parent.receive(), 'R');
+  mine->go(1);
+  EXPECT_TRUE(mine->try_lock());
+  EXPECT_EQ(mine->text("kod"), "NEW ");  // locking rereads the record
+  mine->put("kod", "MINE");
+  to_child.send('E');
+  EXPECT_EQ(other.wait(), 0);
+  auto check = table::open(p);
+  EXPECT_EQ(check->text("kod"), "MINE");
+}
+
+TEST_F(multiprocess_test, a_tag_sees_what_another_process_appended_and_changed) {
+  const std::string p = make_table();
+  auto mine = table::open(p);
+  for (const char* k : {"B", "D", "F"}) {
+    mine->append_blank();
+    mine->put("kod", k);
+  }
+  mine->add_tag({"KOD", "kod", ""});
+  mine->add_tag({"SEQ", "seq", "who = 'X'"});
+  mine->set_order("KOD");
+
+  child other([&] {
+    auto t = table::open(p);
+    t->go(2);
+    t->put("kod", "E");  // D becomes E
+    t->append_blank();
+    t->put("kod", "A");
+    t->append_blank();
+    t->put("kod", "C");
+    t->put("who", "X");
+    t->put("seq", 7);
+    return 0;
+  });
+  ASSERT_EQ(other.wait(), 0);
+
+  EXPECT_FALSE(mine->seek(value("D")));
+  ASSERT_TRUE(mine->seek(value("E")));
+  EXPECT_EQ(mine->recno(), 2u);
+  ASSERT_TRUE(mine->seek(value("A")));
+  EXPECT_EQ(mine->recno(), 4u);
+  std::vector<uint32_t> order;
+  for (mine->go_top(); !mine->eof(); mine->skip()) order.push_back(mine->recno());
+  EXPECT_EQ(order, (std::vector<uint32_t>{4, 1, 5, 2, 3}));
+  EXPECT_EQ(mine->reccount(), 5u);
+  mine->set_order("SEQ");
+  ASSERT_TRUE(mine->seek(value(7)));
+  EXPECT_EQ(mine->recno(), 5u);
+
+  // And the other way round: what this process writes, a fresh process finds by its tag.
+  mine->go(1);
+  mine->put("kod", "Z");
+  child reader([&] {
+    auto t = table::open(p);
+    t->add_tag({"KOD", "kod", ""});
+    t->set_order("KOD");
+    t->go_bottom();
+    return t->recno() == 1 ? 0 : 1;
+  });
+  EXPECT_EQ(reader.wait(), 0);
+}
+
+}  // namespace
+}  // namespace xb
