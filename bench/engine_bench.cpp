@@ -42,12 +42,9 @@ struct context {
 context ctx;
 
 const char* const kIndexes[][2] = {
-    {"P_KOD", "p_kod"},
-    {"KOD_VOY", "kod_voy, r_kod, kod_act, dat_exp, own_exp"},
-    {"KOD_TCH", "kod_tch"},
-    {"VESSEL", "p_vessel, r_kod, p_sown, dat_exp"},
-    {"DAT_EXP", "acct, dat_exp"},
-    {"KOD_CHART", "kod_chart, r_kod, kod_act, typ"},
+    {"P_KOD", "p_kod"},           {"KOD_VOY", "kod_voy, r_kod, kod_act, dat_exp, own_exp"},
+    {"KOD_TCH", "kod_tch"},       {"VESSEL", "p_vessel, r_kod, p_sown, dat_exp"},
+    {"DAT_EXP", "acct, dat_exp"}, {"KOD_CHART", "kod_chart, r_kod, kod_act, typ"},
 };
 
 void sqlite_settings(bench::sqlite_db& db) {
@@ -69,9 +66,15 @@ void bind_row(bench::sqlite_stmt& st, const std::vector<xb::value>& row) {
   for (size_t i = 0; i < s.size(); ++i) {
     int col = static_cast<int>(i) + 1;
     switch (s[i].type) {
-      case xb::ftype::date: st.bind_text(col, row[i].as_date().dtos()); break;
-      case xb::ftype::numeric: st.bind_double(col, row[i].as_number()); break;
-      default: st.bind_text(col, row[i].as_text()); break;
+      case xb::ftype::date:
+        st.bind_text(col, row[i].as_date().dtos());
+        break;
+      case xb::ftype::numeric:
+        st.bind_double(col, row[i].as_number());
+        break;
+      default:
+        st.bind_text(col, row[i].as_text());
+        break;
     }
   }
 }
@@ -118,8 +121,8 @@ void generate() {
   sqlite_settings(db);
   std::string cols;
   for (const auto& f : bench::expens_structure().fields()) {
-    cols += (cols.empty() ? "" : ", ") + f.name +
-            (f.type == xb::ftype::numeric ? " REAL" : " TEXT");
+    cols +=
+        (cols.empty() ? "" : ", ") + f.name + (f.type == xb::ftype::numeric ? " REAL" : " TEXT");
   }
   db.exec("CREATE TABLE expens (" + cols + ")");
   db.exec("BEGIN");
@@ -240,8 +243,7 @@ void scan_engine(benchmark::State& state) {
 void scan_sqlite(benchmark::State& state) {
   guarded(state, [&] {
     open_sqlite_db();
-    bench::sqlite_stmt st(ctx.db->handle(),
-                          "SELECT SUM(amount_dm) FROM expens WHERE r_kod = 'F'");
+    bench::sqlite_stmt st(ctx.db->handle(), "SELECT SUM(amount_dm) FROM expens WHERE r_kod = 'F'");
     double sum = 0;
     for (auto _ : state) {
       st.step();
@@ -280,7 +282,9 @@ void append_sqlite(benchmark::State& state) {
   });
 }
 
-double rewrite_amount(int i) { return (i % 1000) * 10.25 - 500; }
+double rewrite_amount(int i) {
+  return (i % 1000) * 10.25 - 500;
+}
 
 void rewrite_engine(benchmark::State& state) {
   guarded(state, [&] {
@@ -347,9 +351,10 @@ void print_summary(const summary_reporter& rep) {
   };
   std::printf("\nEngine against SQLite %s on %u generated postings (%zu fields, one memo).\n",
               sqlite3_libversion(), kRecords, bench::expens_structure().size());
-  std::printf("SQLite runs with journal_mode=WAL, synchronous=OFF (the engine does not fsync "
-              "either)\nand a 256 MB page cache (the engine holds its records and tags in "
-              "memory).\n\n");
+  std::printf(
+      "SQLite runs with journal_mode=WAL, synchronous=OFF (the engine does not fsync "
+      "either)\nand a 256 MB page cache (the engine holds its records and tags in "
+      "memory).\n\n");
   std::printf("%-46s %10s %10s %8s\n", "operation", "engine_ms", "sqlite_ms", "ratio");
   for (const auto& [key, label] : rows) {
     auto e = rep.ms.find(std::string(key) + "/engine");
@@ -359,8 +364,7 @@ void print_summary(const summary_reporter& rep) {
                   s == rep.ms.end() ? "-" : "ran", "-");
       continue;
     }
-    std::printf("%-46s %10.2f %10.2f %8.2f\n", label, e->second, s->second,
-                e->second / s->second);
+    std::printf("%-46s %10.2f %10.2f %8.2f\n", label, e->second, s->second, e->second / s->second);
   }
   std::printf("ratio = engine_ms / sqlite_ms; below 1 the engine is faster.\n\n");
 
@@ -378,8 +382,8 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
 
-  ctx.dir = std::filesystem::temp_directory_path() /
-            ("kelt_engine_bench_" + std::to_string(getpid()));
+  ctx.dir =
+      std::filesystem::temp_directory_path() / ("kelt_engine_bench_" + std::to_string(getpid()));
   std::filesystem::create_directories(ctx.dir);
   ctx.dbf = (ctx.dir / "expens.dbf").string();
   ctx.sqlite = (ctx.dir / "expens.sqlite").string();
@@ -392,26 +396,34 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("open/engine", open_engine)->Unit(kMillisecond)->Iterations(5);
     benchmark::RegisterBenchmark("open/sqlite", open_sqlite)->Unit(kMillisecond)->Iterations(5);
     benchmark::RegisterBenchmark("seek_pkod/engine", seek_engine, "P_KOD", &ctx.seek_keys)
-        ->Unit(kMillisecond)->Iterations(5);
+        ->Unit(kMillisecond)
+        ->Iterations(5);
     benchmark::RegisterBenchmark("seek_pkod/sqlite", seek_sqlite, "P_KOD", &ctx.seek_keys,
                                  "SELECT amount FROM expens WHERE p_kod = ?1 LIMIT 1")
-        ->Unit(kMillisecond)->Iterations(5);
+        ->Unit(kMillisecond)
+        ->Iterations(5);
     benchmark::RegisterBenchmark("seek_kodvoy/engine", seek_engine, "KOD_VOY", &ctx.seek_voyages)
-        ->Unit(kMillisecond)->Iterations(5);
+        ->Unit(kMillisecond)
+        ->Iterations(5);
     benchmark::RegisterBenchmark("seek_kodvoy/sqlite", seek_sqlite, "KOD_VOY", &ctx.seek_voyages,
                                  "SELECT amount FROM expens WHERE kod_voy = ?1 "
                                  "ORDER BY kod_voy, r_kod, kod_act, dat_exp, own_exp LIMIT 1")
-        ->Unit(kMillisecond)->Iterations(5);
+        ->Unit(kMillisecond)
+        ->Iterations(5);
     benchmark::RegisterBenchmark("scan/engine", scan_engine)->Unit(kMillisecond)->Iterations(10);
     benchmark::RegisterBenchmark("scan/sqlite", scan_sqlite)->Unit(kMillisecond)->Iterations(10);
     benchmark::RegisterBenchmark("append/engine", append_engine)
-        ->Unit(kMillisecond)->Iterations(kAppendIterations);
+        ->Unit(kMillisecond)
+        ->Iterations(kAppendIterations);
     benchmark::RegisterBenchmark("append/sqlite", append_sqlite)
-        ->Unit(kMillisecond)->Iterations(kAppendIterations);
+        ->Unit(kMillisecond)
+        ->Iterations(kAppendIterations);
     benchmark::RegisterBenchmark("rewrite/engine", rewrite_engine)
-        ->Unit(kMillisecond)->Iterations(3);
+        ->Unit(kMillisecond)
+        ->Iterations(3);
     benchmark::RegisterBenchmark("rewrite/sqlite", rewrite_sqlite)
-        ->Unit(kMillisecond)->Iterations(3);
+        ->Unit(kMillisecond)
+        ->Iterations(3);
 
     summary_reporter rep;
     benchmark::RunSpecifiedBenchmarks(&rep);

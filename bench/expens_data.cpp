@@ -101,14 +101,17 @@ std::vector<xb::value> expens_generator::row(uint32_t n) {
   std::string r_kod(1, sections[std::uniform_int_distribution<size_t>(0, 13)(rng_)]);
   std::string cur = pick(currencies_), acct = pick(accounts_);
   double amount = money(250000);
-  double roe = cur == acct ? 1.0 : std::round(std::uniform_real_distribution<double>(0.5, 2)(rng_) * 1e6) / 1e6;
+  double roe = cur == acct
+                   ? 1.0
+                   : std::round(std::uniform_real_distribution<double>(0.5, 2)(rng_) * 1e6) / 1e6;
   double amount_acc = std::round(amount * roe * 100) / 100;
   double roe_acc = std::round(std::uniform_real_distribution<double>(0.8, 1.3)(rng_) * 1e6) / 1e6;
   std::string notes;
   if (chance(0.2)) {
     notes = "Posting " + std::to_string(n) + " booked against the voyage account;";
     int extra = std::uniform_int_distribution<int>(0, 4)(rng_);
-    for (int i = 0; i < extra; ++i) notes += "\r\nsee the agent's statement, line " + std::to_string(i);
+    for (int i = 0; i < extra; ++i)
+      notes += "\r\nsee the agent's statement, line " + std::to_string(i);
   }
   xb::date day = xb::date::from_ymd(2024, 1, 1) + std::uniform_int_distribution<int>(0, 365)(rng_);
   return {

@@ -1,7 +1,7 @@
 #include "common/files.h"
 
-#include <filesystem>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <system_error>
 

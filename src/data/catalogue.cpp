@@ -17,14 +17,17 @@ namespace {
 
 constexpr const char* vandremor = "Vandremor";
 
-xb::env& disk() { return xb::env::posix(); }
+xb::env& disk() {
+  return xb::env::posix();
+}
 
-bool file_exists(const std::string& path) { return disk().resolve_case(path).has_value(); }
+bool file_exists(const std::string& path) {
+  return disk().resolve_case(path).has_value();
+}
 
 // The engine's answers that mean someone else holds the file or record for the moment.
 bool busy(xb::errc c) {
-  return c == xb::errc::file_in_use || c == xb::errc::access_denied ||
-         c == xb::errc::record_in_use;
+  return c == xb::errc::file_in_use || c == xb::errc::access_denied || c == xb::errc::record_in_use;
 }
 
 // Whether the open table is the file at path (the same file on disk).
@@ -55,7 +58,8 @@ std::string memo_of(const std::string& dbf_path) {
 // Builds a year table in the template directory (replacing the template's file) and copies it,
 // with its memo file, into the year.
 void build_through_template(run& r, const table_decl& t, const std::string& path) {
-  const std::string tdir = disk().resolve_case(template_directory(r)).value_or(template_directory(r));
+  const std::string tdir =
+      disk().resolve_case(template_directory(r)).value_or(template_directory(r));
   std::error_code ec;
   std::filesystem::create_directory(tdir, ec);
   const std::string built = path_join(tdir, t.file_for(t.name));
@@ -187,7 +191,9 @@ bool wait_protocol::err_lock(int number, const std::string& message) {
   return true;
 }
 
-bool wait_protocol::err_lock(const xb::xbase_error& e) { return err_lock(e.number(), e.what()); }
+bool wait_protocol::err_lock(const xb::xbase_error& e) {
+  return err_lock(e.number(), e.what());
+}
 
 bool wait_protocol::attempt(const std::function<void()>& try_once) {
   // The engine's own retrying: busy answers are tried again for wait seconds, every 0.1 s.
@@ -210,7 +216,9 @@ bool wait_protocol::attempt(const std::function<void()>& try_once) {
   }
 }
 
-int wait_key(run& r, double seconds) { return msg::current().inkey(seconds * r.wait_scale); }
+int wait_key(run& r, double seconds) {
+  return msg::current().inkey(seconds * r.wait_scale);
+}
 
 void quit_question(run& r) {
   if (msg::current().yes_no("Do You Want To Quit ?", vandremor)) r.stop("quit while waiting");
@@ -218,7 +226,9 @@ void quit_question(run& r) {
 
 // ------------------------------------------------------------------ catalogue
 
-int get_area(run& r) { return r.areas.lowest_free_area(11); }
+int get_area(run& r) {
+  return r.areas.lowest_free_area(11);
+}
 
 const table_decl* catalogue_entry_for(std::string_view name) {
   const std::string wanted = xb::upper(xb::trim(name));

@@ -191,8 +191,8 @@ std::string name_tmp(run& /*r*/) {
   const std::time_t tt = system_clock::to_time_t(now);
   std::tm local{};
   localtime_r(&tt, &local);
-  const long ms = static_cast<long>(
-      duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000);
+  const long ms =
+      static_cast<long>(duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000);
   const long total_ms = ((local.tm_hour * 60L + local.tm_min) * 60L + local.tm_sec) * 1000L + ms;
   char buf[24];
   std::snprintf(buf, sizeof buf, "%07ld", (total_ms + 5) / 10);

@@ -50,7 +50,9 @@ bool built_by_program(const table_decl& t) {
 
 }  // namespace
 
-std::string template_directory(const run& r) { return path_join(r.spr.spr_soft, "NEW_YEAR"); }
+std::string template_directory(const run& r) {
+  return path_join(r.spr.spr_soft, "NEW_YEAR");
+}
 
 bool new_year(run& r, std::string_view year_variable, xb::env& e) {
   const std::string year = year_variable_of(r, year_variable);
@@ -58,8 +60,7 @@ bool new_year(run& r, std::string_view year_variable, xb::env& e) {
   if (e.resolve_case(path_join(dir, "voyage.dbf"))) return true;
 
   msg::service& m = msg::current();
-  if (!m.yes_no("There Is No Structure For " + year + ". Do You Want To Create It? ",
-                r.prg_name)) {
+  if (!m.yes_no("There Is No Structure For " + year + ". Do You Want To Create It? ", r.prg_name)) {
     return false;
   }
   if (!dirmake(dir)) {

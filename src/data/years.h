@@ -18,8 +18,7 @@ std::string template_directory(const run& r);
 // an existing table is never overwritten. True when the year exists or was created; false
 // when the user declined or the directory or a copy failed (reported by a stop message).
 // Throws std::invalid_argument for another variable name.
-bool new_year(run& r, std::string_view year_variable = "cur_year",
-              xb::env& e = xb::env::posix());
+bool new_year(run& r, std::string_view year_variable = "cur_year", xb::env& e = xb::env::posix());
 
 // Builds the table that the program itself defines (VOYBUNK, MILE_VOY, UND_PERF, DIST_RIV,
 // RAZD_BUD with its 14 rows, SEAMANS, SHIPCREW, CREWLS, CREWLIST, BNK, USERDOCS, ACCGROUP;

@@ -122,10 +122,8 @@ TEST_F(catalogue_test, a_name_open_on_the_same_file_is_only_handed_back_when_kep
     bool exclusive;
     std::string expected;
   };
-  for (const row& c : std::vector<row>{{true, false, "EXPENS"},
-                                       {false, false, ""},
-                                       {true, true, ""},
-                                       {false, true, ""}}) {
+  for (const row& c : std::vector<row>{
+           {true, false, "EXPENS"}, {false, false, ""}, {true, true, ""}, {false, true, ""}}) {
     r.areas.close_all();
     make("EXPENS");
     fill(path_of("EXPENS"), "p_kod", {"A", "B", "C"});

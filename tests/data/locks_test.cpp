@@ -164,9 +164,8 @@ TEST_F(lock_test, escape_while_waiting_for_a_record_asks_to_quit) {
     int escape_at;  // 0: at the pause, 1: at the look for a key after it
     msg::answer answer;
   };
-  for (const row& c : std::vector<row>{{0, msg::answer::no},
-                                       {1, msg::answer::no},
-                                       {0, msg::answer::yes}}) {
+  for (const row& c :
+       std::vector<row>{{0, msg::answer::no}, {1, msg::answer::no}, {0, msg::answer::yes}}) {
     m.clear();
     m.keys.clear();
     other().go(1);

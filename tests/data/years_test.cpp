@@ -29,9 +29,7 @@ class failing_env : public xb::env {
   }
   bool exists(const std::string& path) override { return real().exists(path); }
   void remove(const std::string& path) override { real().remove(path); }
-  void rename(const std::string& from, const std::string& to) override {
-    real().rename(from, to);
-  }
+  void rename(const std::string& from, const std::string& to) override { real().rename(from, to); }
   std::optional<std::string> resolve_case(const std::string& path) override {
     return real().resolve_case(path);
   }

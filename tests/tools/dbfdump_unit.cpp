@@ -22,7 +22,7 @@ rows read_all(std::string text) {
   return out;
 }
 
-TEST(CsvField, QuotesOnlyWhatMustBeQuoted) {
+TEST(DbfdumpCsv, QuotesOnlyWhatMustBeQuoted) {
   const std::pair<std::string, std::string> cases[] = {
       {"plain text", "plain text"},
       {"", ""},
@@ -37,7 +37,7 @@ TEST(CsvField, QuotesOnlyWhatMustBeQuoted) {
   for (const auto& [text, quoted] : cases) EXPECT_EQ(dbfdump::csv_field(text), quoted) << text;
 }
 
-TEST(CsvReader, ReadsBackWhatIsWritten) {
+TEST(DbfdumpCsv, ReadsBackWhatIsWritten) {
   const rows written = {
       {"_deleted", "NAME", "NOTES"},
       {"0", "a,b", "line 1\nline 2\r\nline 3"},
@@ -50,14 +50,14 @@ TEST(CsvReader, ReadsBackWhatIsWritten) {
   EXPECT_EQ(read_all(out.str()), written);
 }
 
-TEST(CsvReader, AcceptsEitherLineEndAndAMissingLastOne) {
+TEST(DbfdumpCsv, AcceptsEitherLineEndAndAMissingLastOne) {
   EXPECT_EQ(read_all("a,b\r\nc,d\ne,f"), (rows{{"a", "b"}, {"c", "d"}, {"e", "f"}}));
   EXPECT_EQ(read_all(",,\n"), (rows{{"", "", ""}}));
   EXPECT_EQ(read_all("a,\"\"\n"), (rows{{"a", ""}}));
   EXPECT_EQ(read_all(""), rows{});
 }
 
-TEST(CsvReader, CountsLinesAcrossQuotedLineBreaks) {
+TEST(DbfdumpCsv, CountsLinesAcrossQuotedLineBreaks) {
   dbfdump::csv_reader in("h\n\"x\ny\nz\"\nnext\n");
   std::vector<std::string> row;
   ASSERT_TRUE(in.next(row));
@@ -70,13 +70,13 @@ TEST(CsvReader, CountsLinesAcrossQuotedLineBreaks) {
   EXPECT_FALSE(in.next(row));
 }
 
-TEST(CsvReader, RefusesMalformedQuotes) {
+TEST(DbfdumpCsv, RefusesMalformedQuotes) {
   for (const char* text : {"a,\"open\n", "\"a\"b,c\n", "a\"b,c\n"}) {
     EXPECT_THROW(read_all(text), dbfdump::csv_error) << text;
   }
 }
 
-TEST(DumpText, FormatsNumbersAndMoments) {
+TEST(DbfdumpText, FormatsNumbersAndMoments) {
   EXPECT_EQ(dbfdump::format_double(0.1), "0.1");
   EXPECT_EQ(dbfdump::format_double(-0.0), "0");
   EXPECT_EQ(dbfdump::format_double(1e300), "1e+300");
@@ -91,7 +91,7 @@ TEST(DumpText, FormatsNumbersAndMoments) {
             "1999-12-31T23:59:59");
 }
 
-TEST(DumpText, ParsesEachTypeAndGivesEmptyForNothing) {
+TEST(DbfdumpText, ParsesEachTypeAndGivesEmptyForNothing) {
   using xb::field_def;
   struct good {
     field_def f;
@@ -123,7 +123,7 @@ TEST(DumpText, ParsesEachTypeAndGivesEmptyForNothing) {
   }
 }
 
-TEST(DumpText, RefusesTextsThatAreNotValuesOfTheField) {
+TEST(DbfdumpText, RefusesTextsThatAreNotValuesOfTheField) {
   using xb::field_def;
   const std::pair<field_def, std::string> cases[] = {
       {field_def::n("AMOUNT", 12, 2), "12,5"},
@@ -149,7 +149,7 @@ TEST(DumpText, RefusesTextsThatAreNotValuesOfTheField) {
   }
 }
 
-TEST(StructureRow, ReadsWhatItWrites) {
+TEST(DbfdumpStructure, ReadsWhatItWrites) {
   const xb::field_def defs[] = {xb::field_def::c("NAME", 300), xb::field_def::n("AMOUNT", 12, 2),
                                 xb::field_def::d("DAY"), xb::field_def::m("NOTES")};
   for (const auto& f : defs) {
@@ -162,10 +162,10 @@ TEST(StructureRow, ReadsWhatItWrites) {
   EXPECT_EQ(dbfdump::parse_structure_row({"amount", "n", "12", "2"}).name, "AMOUNT");
 }
 
-TEST(StructureRow, RefusesMalformedLines) {
+TEST(DbfdumpStructure, RefusesMalformedLines) {
   const std::vector<std::string> cases[] = {
-      {"NAME", "C", "10"},       {"NAME", "X", "10", "0"},  {"NAME", "C", "ten", "0"},
-      {"NAME", "C", "0", "0"},   {"", "C", "10", "0"},      {"NAME", "N", "10", "-1"},
+      {"NAME", "C", "10"},         {"NAME", "X", "10", "0"}, {"NAME", "C", "ten", "0"},
+      {"NAME", "C", "0", "0"},     {"", "C", "10", "0"},     {"NAME", "N", "10", "-1"},
       {"NAME", "C", "70000", "0"},
   };
   for (const auto& row : cases) {

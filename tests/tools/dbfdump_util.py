@@ -53,7 +53,10 @@ def run(dbfdump, *args):
         p = subprocess.run([dbfdump, *args], capture_output=True, timeout=60)
     except subprocess.TimeoutExpired:
         return None, "", "dbfdump did not finish within 60 s"
-    return p.returncode, p.stdout.decode("utf-8"), p.stderr.decode("utf-8", "replace")
+    err = p.stderr.decode("utf-8", "replace")
+    if "Sanitizer" in err or "runtime error:" in err:  # a sanitizer's exit must not pass as ours
+        return "sanitizer report", "", err
+    return p.returncode, p.stdout.decode("utf-8"), err
 
 
 def dump_rows(dbfdump, table, checker):

@@ -10,7 +10,9 @@ namespace dbfdump {
 
 namespace {
 
-std::string field_label(const xb::field_def& f) { return "field " + f.name; }
+std::string field_label(const xb::field_def& f) {
+  return "field " + f.name;
+}
 
 [[noreturn]] void fail(const xb::field_def& f, std::string_view text, std::string_view why) {
   throw convert_error(field_label(f) + ": \"" + std::string(text) + "\" " + std::string(why));
@@ -53,8 +55,8 @@ bool digits(std::string_view s, size_t pos, size_t len, int& out) {
 
 xb::date parse_ymd(const xb::field_def& f, std::string_view text, std::string_view s) {
   int y = 0, m = 0, d = 0;
-  if (s.size() != 10 || !digits(s, 0, 4, y) || s[4] != '-' || !digits(s, 5, 2, m) ||
-      s[7] != '-' || !digits(s, 8, 2, d)) {
+  if (s.size() != 10 || !digits(s, 0, 4, y) || s[4] != '-' || !digits(s, 5, 2, m) || s[7] != '-' ||
+      !digits(s, 8, 2, d)) {
     fail(f, text, "is not a date yyyy-mm-dd");
   }
   xb::date day = xb::date::from_ymd(y, m, d);
@@ -69,8 +71,8 @@ xb::datetime parse_moment(const xb::field_def& f, std::string_view text) {
   int h = 0, mi = 0, sec = 0;
   if ((text[10] != 'T' && text[10] != ' ') || !digits(text, 11, 2, h) || text[13] != ':' ||
       !digits(text, 14, 2, mi) ||
-      (text.size() == 19 && (text[16] != ':' || !digits(text, 17, 2, sec))) || h > 23 ||
-      mi > 59 || sec > 59) {
+      (text.size() == 19 && (text[16] != ':' || !digits(text, 17, 2, sec))) || h > 23 || mi > 59 ||
+      sec > 59) {
     fail(f, text, "is not a date-time yyyy-mm-ddThh:mm:ss");
   }
   return xb::datetime(day, ((h * 60 + mi) * 60 + sec) * 1000);
@@ -84,11 +86,15 @@ std::string to_table_text(const xb::field_def& f, std::string_view utf8) {
   return bytes;
 }
 
-std::string trimmed(std::string_view s) { return std::string(xb::trim(s)); }
+std::string trimmed(std::string_view s) {
+  return std::string(xb::trim(s));
+}
 
 }  // namespace
 
-bool is_visible(const xb::field_def& f) { return f.type != xb::ftype::nullflags; }
+bool is_visible(const xb::field_def& f) {
+  return f.type != xb::ftype::nullflags;
+}
 
 std::string format_date(xb::date d) {
   if (d.empty()) return "";

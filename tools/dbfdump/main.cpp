@@ -32,7 +32,8 @@ constexpr std::string_view usage_text =
 --structure  prints one line name,type,width,decimals per field, without a header line.
 --create     makes OUT.dbf (and its memo file) from a structure in the --structure form and
              rows in the --csv form; the header row names "_deleted" and fields in any order,
-             fields it does not name stay blank. "_deleted" 1 marks a row deleted.
+             fields it does not name stay blank. "_deleted" 1 marks a row deleted; a G
+             column's text is stored as its bytes.
 
 Exit status: 0 done, 1 the table or an input could not be read or written (the reason on
 stderr), 2 wrong usage.
@@ -59,7 +60,6 @@ void dump_csv(const std::string& path) {
   for (const auto* f : fields) row.push_back(f->name);
   dbfdump::write_csv_row(std::cout, row);
   t->show_deleted(true);
-  t->set_order("");
   for (t->go_top(); !t->eof(); t->skip()) {
     row.assign(1, t->deleted() ? "1" : "0");
     for (const auto* f : fields) row.push_back(dbfdump::field_text(*t, *f));
@@ -109,7 +109,8 @@ std::vector<input_row> read_rows(const std::string& path, const xb::structure& s
       continue;
     }
     int fi = s.find(header[c]);
-    if (fi < 0) throw std::runtime_error(path + ": no field \"" + header[c] + "\" in the structure");
+    if (fi < 0)
+      throw std::runtime_error(path + ": no field \"" + header[c] + "\" in the structure");
     field_of_col[c] = fi;
   }
   if (deleted_col < 0) throw std::runtime_error(path + ": the header row has no _deleted column");

@@ -1,5 +1,7 @@
 #include "platform/xbase/dbf_format.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <filesystem>

@@ -4,6 +4,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
 #include <functional>
 #include <set>
 #include <thread>
@@ -29,6 +31,7 @@ class child {
       ::_exit(rc);
     }
   }
+  void kill() { ::kill(pid_, SIGKILL); }
   int wait() {
     int status = 0;
     ::waitpid(pid_, &status, 0);
@@ -244,6 +247,103 @@ TEST_F(multiprocess_test, a_tag_sees_what_another_process_appended_and_changed) 
     return t->recno() == 1 ? 0 : 1;
   });
   EXPECT_EQ(reader.wait(), 0);
+}
+
+TEST_F(multiprocess_test, a_process_killed_while_appending_leaves_every_record_whole) {
+  const std::string p = make_table();
+  channel ready;
+  child appender([&] {
+    auto t = table::open(p);
+    for (int i = 0;; ++i) {
+      record r = t->blank_record(true);
+      r["who"] = "K";
+      r["seq"] = i % 100000;
+      r["note"] = "note " + std::to_string(i);
+      t->append(r);
+      if (i == 200) ready.send('G');
+    }
+    return 0;
+  });
+  ASSERT_EQ(ready.receive(), 'G');
+  appender.kill();
+  appender.wait();
+
+  auto t = table::open(p);
+  const uint32_t n = t->reccount();
+  ASSERT_GT(n, 200u);
+  for (t->go_top(); !t->eof(); t->skip()) {
+    const int seq = static_cast<int>(t->num("seq"));
+    ASSERT_EQ(seq, static_cast<int>(t->recno()) - 1);
+    ASSERT_EQ(t->text("who"), "K");
+    ASSERT_EQ(t->memo("note"), "note " + std::to_string(seq));
+  }
+  // Whatever lies past the count (half a record, a lost end mark) is overwritten.
+  const uint32_t len = t->fields().record_length();
+  std::string bytes = read_bytes(p);
+  const size_t end = xb_test::le16(bytes, 8) + uint64_t{n} * len;
+  bytes.resize(end);
+  bytes.append(len / 2, '#');
+  write_bytes(p, bytes);
+  t.reset();
+  t = table::open(p);
+  EXPECT_EQ(t->reccount(), n);
+  t->append_blank();
+  t->put("who", "L");
+  bytes = read_bytes(p);
+  EXPECT_EQ(bytes.size(), end + len + 1);
+  EXPECT_EQ(bytes.find('#', end), std::string::npos);
+  EXPECT_EQ(bytes.back(), 0x1A);
+  auto again = table::open(p);
+  again->go_bottom();
+  EXPECT_EQ(again->recno(), n + 1);
+  EXPECT_EQ(again->text("who"), "L");
+}
+
+TEST_F(multiprocess_test, tags_follow_a_large_change_by_another_process) {
+  const std::string p = make_table();
+  auto mine = table::open(p, {.exclusive = true});
+  for (int i = 0; i < 1000; ++i) {
+    record r = mine->blank_record();
+    r["kod"] = std::to_string(1000 + i);
+    mine->append(r);
+  }
+  mine.reset();
+  mine = table::open(p);
+  mine->add_tag({"KOD", "kod", ""});
+  mine->set_order("KOD");
+  child other([&] {
+    auto t = table::open(p);
+    for (uint32_t r = 1; r <= 600; ++r) {
+      t->go(r);
+      std::string k = t->text("kod");
+      std::reverse(k.begin(), k.end());
+      t->put("kod", k);
+    }
+    for (int i = 0; i < 300; ++i) {
+      t->append_blank();
+      t->put("kod", std::to_string(5000 - i));
+    }
+    return 0;
+  });
+  ASSERT_EQ(other.wait(), 0);
+
+  std::vector<std::pair<std::string, uint32_t>> expected;
+  {
+    auto plain = table::open(p);
+    for (plain->go_top(); !plain->eof(); plain->skip()) {
+      expected.emplace_back(plain->text("kod"), plain->recno());
+    }
+  }
+  std::sort(expected.begin(), expected.end());
+  std::vector<uint32_t> want, got;
+  for (auto& e : expected) want.push_back(e.second);
+  for (mine->go_top(); !mine->eof(); mine->skip()) got.push_back(mine->recno());
+  EXPECT_EQ(mine->reccount(), 1300u);
+  EXPECT_EQ(got, want);
+  ASSERT_TRUE(mine->seek(value("5000")));  // reversed keys all end in 1
+  EXPECT_EQ(mine->recno(), 1001u);
+  ASSERT_TRUE(mine->seek(value("4701")));  // equal keys: the first in record order
+  EXPECT_EQ(mine->recno(), 75u);
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
+#include <random>
 
 #include "engine_fixture.h"
 
@@ -414,6 +417,107 @@ TEST_F(table_test, tags_order_equal_keys_by_record_and_follow_writes) {
   EXPECT_EQ(t->tags().size(), 4u);
   t->drop_tags();
   EXPECT_FALSE(t->has_tag("KOD"));
+}
+
+// Many records and many key changes: the order must stay exactly the sorted (key, recno)
+// order, whatever the order's internal layout does with them.
+TEST_F(table_test, tags_stay_sorted_through_many_changes) {
+  std::string p = path("many.dbf");
+  table::create(p, structure{field_def::c("kod", 3), field_def::c("s_t", 1)});
+  auto t = table::open(p);
+  std::mt19937 rng(7);
+  auto random_key = [&] {
+    std::string k(3, ' ');
+    for (char& c : k) c = static_cast<char>('A' + rng() % 6);  // many equal keys
+    return k;
+  };
+  std::vector<std::string> keys;
+  std::vector<bool> in_for, deleted;
+  for (int i = 0; i < 3000; ++i) {
+    keys.push_back(random_key());
+    in_for.push_back(rng() % 3 != 0);
+    deleted.push_back(false);
+    record r = t->blank_record();
+    r["kod"] = keys.back();
+    r["s_t"] = in_for.back() ? "A" : "S";
+    t->append(r);
+  }
+  t->add_tag({"KOD", "kod", ""});
+  t->add_tag({"KOD_A", "kod", "s_t = 'A'"});
+  auto expected = [&](bool only_for) {
+    std::vector<uint32_t> r;
+    for (uint32_t i = 0; i < keys.size(); ++i) {
+      if (!deleted[i] && (!only_for || in_for[i])) r.push_back(i + 1);
+    }
+    std::stable_sort(r.begin(), r.end(),
+                     [&](uint32_t a, uint32_t b) { return keys[a - 1] < keys[b - 1]; });
+    return r;
+  };
+  // A long run of appends at the end of the order, then the front of the order emptied.
+  for (int i = 0; i < 1500; ++i) {
+    keys.push_back("FFF");
+    in_for.push_back(i % 2 == 0);
+    deleted.push_back(false);
+    record r = t->blank_record();
+    r["kod"] = keys.back();
+    r["s_t"] = in_for.back() ? "A" : "S";
+    t->append(r);
+  }
+  t->set_order("KOD");
+  const std::vector<uint32_t> front = walk(*t);
+  for (size_t i = 0; i < 1200; ++i) {
+    t->go(front[i]);
+    keys[front[i] - 1] = "EEE";
+    t->put("kod", "EEE");
+  }
+  t->set_order("");
+  for (int round = 0; round < 4; ++round) {
+    for (int i = 0; i < 700; ++i) {
+      uint32_t r = 1 + rng() % static_cast<uint32_t>(keys.size());
+      t->go(r);
+      switch (rng() % 5) {
+        case 0:
+          deleted[r - 1] = !deleted[r - 1];
+          deleted[r - 1] ? t->remove() : t->recall();
+          break;
+        case 1:
+          in_for[r - 1] = !in_for[r - 1];
+          t->put("s_t", in_for[r - 1] ? "A" : "S");
+          break;
+        case 2:
+          keys.push_back(random_key());
+          in_for.push_back(true);
+          deleted.push_back(false);
+          t->append_blank();
+          t->put("kod", keys.back());
+          t->put("s_t", "A");
+          break;
+        default:
+          keys[r - 1] = random_key();
+          t->put("kod", keys[r - 1]);
+      }
+    }
+    t->set_order("KOD");
+    ASSERT_EQ(walk(*t), expected(false)) << "round " << round;
+    t->set_order("KOD_A");
+    ASSERT_EQ(walk(*t), expected(true)) << "round " << round;
+    std::vector<uint32_t> back;
+    for (t->go_bottom(); !t->bof(); t->skip(-1)) back.push_back(t->recno());
+    std::reverse(back.begin(), back.end());
+    ASSERT_EQ(back, expected(true));
+    t->set_order("KOD");
+    const auto order = expected(false);
+    for (const char* k : {"A", "CC", "FFF", "B"}) {
+      auto first = std::find_if(order.begin(), order.end(), [&](uint32_t r) {
+        return keys[r - 1].compare(0, std::strlen(k), k) == 0;
+      });
+      ASSERT_EQ(t->seek(value(k)), first != order.end()) << k;
+      if (first != order.end()) {
+        EXPECT_EQ(t->recno(), *first) << k;
+      }
+    }
+    t->set_order("");
+  }
 }
 
 TEST_F(table_test, filters_locate_count_and_sum) {
