@@ -70,6 +70,11 @@ bool window_registered(std::string_view name) {
   return registry().count(xb::upper(name)) != 0;
 }
 
+const window_kind* find_window(std::string_view name) {
+  auto it = registry().find(xb::upper(name));
+  return it == registry().end() ? nullptr : &it->second;
+}
+
 keltrav::keltrav(run& r, QMainWindow* main_window) : run_(r), main_window_(main_window) {
   if (!main_window) {
     own_main_window_ = make_main_window();

@@ -41,6 +41,9 @@ struct window_kind {
 // stays disabled.
 void register_window(const std::string& name, window_kind kind);
 bool window_registered(std::string_view name);
+// The kind registered under a name, nullptr when none: for the windows that are made straight
+// into a slot of their own (the chart windows) or made without being shown (the ticker).
+const window_kind* find_window(std::string_view name);
 
 // Owns the run's main window and window slots; not copyable. Install run::stop_handler before
 // constructing it: the object wraps that handler so that an immediate stop clears the

@@ -70,9 +70,8 @@ void calk_frt::calk(std::string_view key, std::string_view kod_act, std::string_
   const std::string first_field = xb::upper(t.order()) == "KOD_CHART" ? "kod_chart" : "kod_voy";
   const std::string first = key_part(t, first_field, key);
   const std::string line = key_part(t, "kod_act", kod_act);
-  for (t.seek(xb::value(first + "F" + line));
-       !t.eof() && t.text(first_field) == first && t.text("r_kod") == "F" &&
-       t.text("kod_act") == line;
+  for (t.seek(xb::value(first + "F" + line)); !t.eof() && t.text(first_field) == first &&
+                                              t.text("r_kod") == "F" && t.text("kod_act") == line;
        t.skip()) {
     if (xb::is_blank(t.text("pp_kod")) || t.text("pp_kod") != p_kod) continue;
     const std::string typ = t.text("typ");
@@ -102,8 +101,8 @@ void calk_frt::calk(std::string_view key, std::string_view kod_act, std::string_
   rec_net_acc = frt_acc - mbankch_acc - mcommch_acc - mcommoth_acc - mcomm_acc;
 }
 
-void calk_hire::calk(std::string_view kod_chart, std::string_view h_cod,
-                     std::string_view mf_typef, std::string_view alias) {
+void calk_hire::calk(std::string_view kod_chart, std::string_view h_cod, std::string_view mf_typef,
+                     std::string_view alias) {
   xb::table& t = open_table(r_, alias);
   frt = t.num("amount");
   frt_dm = t.num("amount_dm");
@@ -123,9 +122,9 @@ void calk_hire::calk(std::string_view kod_chart, std::string_view h_cod,
   const std::string fixture = key_part(t, "kod_chart", kod_chart);
   const std::string hire = key_part(t, "kod_act", h_cod);
   t.set_order("KOD_CHART");
-  for (t.seek(xb::value(fixture + "Q" + hire)); !t.eof() && t.text("r_kod") == "Q" &&
-                                                t.text("kod_act") == hire &&
-                                                t.text("kod_chart") == fixture;
+  for (t.seek(xb::value(fixture + "Q" + hire));
+       !t.eof() && t.text("r_kod") == "Q" && t.text("kod_act") == hire &&
+       t.text("kod_chart") == fixture;
        t.skip()) {
     if (xb::is_blank(t.text("pp_kod")) || t.text("pp_kod") != p_kod) continue;
     const std::string typ = t.text("typ");

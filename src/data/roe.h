@@ -17,7 +17,7 @@ struct rate_request {
   bool fixture_mode = false;
   std::string currency;
   xb::date date;
-  double proposed = 0;   // the nearest stored rate, 0 when none
+  double proposed = 0;     // the nearest stored rate, 0 when none
   xb::date proposed_date;  // its date, empty when none
   std::string fix_year;    // fixture mode only, as the caller gave them
   std::string fix_number;

@@ -443,7 +443,7 @@ std::unique_ptr<table> table::open(const std::string& path, open_options options
   p->sf = shared_file::acquire(e, *f, !options.read_only);
   p->f = std::move(f);
   std::unique_ptr<table> t(new table(std::move(p)));
-  t->p_->top();
+  t->go_top();  // checks first: another open in this process may have an older copy
   return t;
 }
 
@@ -1242,6 +1242,7 @@ void table::pack() {
   }
   out.push_back(dbf::eof_mark);
   dbf::stamp_header(out, kept, p.sf->seen() + 1);
+  out[dbf::off_flags] &= ~0x01;  // an index file left beside the table no longer fits it
 
   auto nf = write_beside(*p.e, p.path, out);
   if (new_memo) {

@@ -1,0 +1,148 @@
+#pragma once
+// What the report tests share: one QApplication on the offscreen platform, a temporary
+// directory per test, a small table to print, and PDF output read back with pdftotext.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/report/report.h"
+#include "platform/xbase/table.h"
+
+namespace report_test {
+
+namespace fs = std::filesystem;
+
+class qt_environment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    static int argc = 1;
+    static char name[] = "report_test";
+    static char* argv[] = {name, nullptr};
+    app_ = std::make_unique<QApplication>(argc, argv);
+  }
+  void TearDown() override { app_.reset(); }
+
+ private:
+  std::unique_ptr<QApplication> app_;
+};
+
+inline ::testing::Environment* const qt_env =
+    ::testing::AddGlobalTestEnvironment(new qt_environment);
+
+inline fs::path unique_temp(const std::string& stem) {
+  static int n = 0;
+  return fs::temp_directory_path() /
+         (stem + "_" + std::to_string(::getpid()) + "_" + std::to_string(++n) + "_" +
+          std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+}
+
+inline void write_file(const fs::path& p, const std::string& text) {
+  fs::create_directories(p.parent_path());
+  std::ofstream(p, std::ios::binary) << text;
+}
+
+// The text of each page of a PDF as pdftotext -layout lays it out.
+inline std::vector<std::string> pdf_pages(const fs::path& pdf) {
+  std::string cmd = "pdftotext -layout '" + pdf.string() + "' - 2>/dev/null";
+  std::string out;
+  if (FILE* f = popen(cmd.c_str(), "r")) {
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+    pclose(f);
+  }
+  std::vector<std::string> pages;
+  size_t start = 0;
+  for (size_t ff; (ff = out.find('\f', start)) != std::string::npos; start = ff + 1)
+    pages.push_back(out.substr(start, ff - start));
+  return pages;
+}
+
+// A table of voyages' amounts: VESSEL C(10), KOD C(4), NAME C(20), AMOUNT N(10,2), DAT D,
+// NOTE M, NUM_PG N(3); rows are appended with add().
+class report_fixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = unique_temp("kelt_report");
+    fs::create_directories(dir_);
+    xb::structure s{xb::field_def::c("VESSEL", 10), xb::field_def::c("KOD", 4),
+                    xb::field_def::c("NAME", 20),   xb::field_def::n("AMOUNT", 10, 2),
+                    xb::field_def::d("DAT"),        xb::field_def::m("NOTE"),
+                    xb::field_def::n("NUM_PG", 3)};
+    xb::table::create((dir_ / "rows.dbf").string(), s);
+    t_ = xb::table::open((dir_ / "rows.dbf").string());
+  }
+  void TearDown() override {
+    t_.reset();
+    std::error_code ec;
+    if (!getenv("H9_KEEP")) fs::remove_all(dir_, ec);
+  }
+
+  void add(const std::string& vessel, const std::string& kod, const std::string& name,
+           double amount, const std::string& note = "") {
+    xb::record r = t_->blank_record(true);
+    r["VESSEL"] = xb::value(vessel);
+    r["KOD"] = xb::value(kod);
+    r["NAME"] = xb::value(name);
+    r["AMOUNT"] = xb::value(amount);
+    r["DAT"] = xb::value(xb::date::from_ymd(2024, 3, 5));
+    r["NOTE"] = xb::value(note);
+    t_->append(r);
+  }
+
+  // Rows "ROW 01" ... with amounts 1, 2, ...
+  void add_numbered(int n) {
+    for (int i = 1; i <= n; ++i) {
+      char name[16];
+      std::snprintf(name, sizeof name, "ROW %02d", i);
+      add("V", "K", name, i);
+    }
+  }
+
+  void layout(const std::string& name, const std::string& xml) {
+    write_file(dir_ / (name + ".xml"), xml);
+  }
+
+  report::document run(const std::string& name, const report::run_options& o = {}) {
+    return report::run(dir_.string(), name, *t_, o);
+  }
+
+  // Renders to PDF and reads the pages back.
+  std::vector<std::string> pages(const report::document& d, report::page_range r = {}) {
+    fs::path pdf = dir_ / ("out" + std::to_string(++pdfs_) + ".pdf");
+    report::write_pdf(d, pdf.string(), r);
+    return pdf_pages(pdf);
+  }
+
+  std::vector<std::string> pages(const std::string& name, const report::run_options& o = {}) {
+    return pages(run(name, o));
+  }
+
+  fs::path dir_;
+  std::unique_ptr<xb::table> t_;
+  int pdfs_ = 0;
+};
+
+// Where each text stands in a page, for checks of order; npos when missing.
+inline size_t at(const std::string& page, const std::string& text) { return page.find(text); }
+
+inline bool in_order(const std::string& page, const std::vector<std::string>& texts) {
+  size_t last = 0;
+  for (const auto& t : texts) {
+    size_t p = page.find(t, last);
+    if (p == std::string::npos) return false;
+    last = p + t.size();
+  }
+  return true;
+}
+
+}  // namespace report_test
