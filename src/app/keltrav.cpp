@@ -8,8 +8,10 @@
 #include <QToolBar>
 #include <utility>
 
+#include "app/main_kv.h"
 #include "app/main_window.h"
 #include "app/startup.h"
+#include "app/toolship.h"
 #include "platform/xbase/text.h"
 
 namespace kelt {
@@ -84,6 +86,8 @@ keltrav::keltrav(run& r, QMainWindow* main_window) : run_(r), main_window_(main_
   old_caption_ = main_window_->windowTitle();
   main_window_->setWindowTitle(QString::fromStdString(xb::cp1252_to_utf8(caption_)));
   main_window_->installEventFilter(this);
+  build_main_menu = build_main_kv;
+  make_toolbar = make_toolship;
 
   // An immediate stop ends the program without the quit question.
   outer_stop_ = std::move(run_.stop_handler);

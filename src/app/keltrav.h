@@ -119,8 +119,8 @@ class keltrav : public QObject {
   void end_loop();
   bool loop_running() const { return loop_ != nullptr; }
 
-  // Hooks for what later parts of the frame build: the main menu bar (main_kv) and the main
-  // toolbar (toolship, by name). Empty hooks do nothing.
+  // The start-up's makers of the main menu bar (main_kv) and the main toolbar (toolship, by
+  // name); the constructor sets them, a test may replace them, and empty hooks do nothing.
   std::function<void(keltrav&)> build_main_menu;
   std::function<QToolBar*(keltrav&, const std::string& name)> make_toolbar;
 

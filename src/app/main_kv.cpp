@@ -121,7 +121,7 @@ main_kv* main_kv::of(const keltrav& app) {
   return w->menuWidget()->findChild<main_kv*>(QString(), Qt::FindDirectChildrenOnly);
 }
 
-main_kv::main_kv(keltrav& app, QMenuBar* bar) : QObject(bar), app_(app), bar_(bar) {
+main_kv::main_kv(keltrav& app, QMenuBar* menu_bar) : QObject(menu_bar), app_(app), bar_(menu_bar) {
   add_pad("Operating", "messages", operating_bars());
   add_pad("FixtureBook", "fixtb", fixture_bars());
   add_pad("Tools", "tools", tools_bars());

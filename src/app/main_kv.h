@@ -74,7 +74,7 @@ class main_kv : public QObject {
     std::map<int, QAction*> actions;
   };
 
-  main_kv(keltrav& app, QMenuBar* bar);
+  main_kv(keltrav& app, QMenuBar* menu_bar);
   void add_pad(const QString& caption, const QString& popup, std::vector<bar_def> bars);
   const pad_def* find_pad(std::string_view name) const;
   void refresh_pad(pad_def& p);

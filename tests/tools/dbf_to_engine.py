@@ -1,5 +1,5 @@
-"""Tables written by Debian's python3-dbf, in its Visual FoxPro ('vfp', version 0x30 with binary
-memo pointers) and FoxPro ('fp', version 0xF5 with 10-digit memo pointers) forms, read by the
+"""Tables written by Debian's python3-dbf, in its 'vfp' form (version 0x30 with binary memo
+pointers) and its 'fp' form (version 0xF5 with 10-digit memo pointers), read by the
 engine through dbfdump with the same values.
 
 usage: dbf_to_engine.py DBFDUMP"""

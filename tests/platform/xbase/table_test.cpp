@@ -617,11 +617,11 @@ TEST_F(table_test, reads_the_versions_others_write) {
   using xb_test::dbf_bytes;
   using xb_test::descriptor;
 
-  // dBase III without memo, a wide text and a date.
+  // Version 0x03 without memo, a wide text and a date.
   write_bytes(path("plain.dbf"),
               dbf_bytes(0x03, descriptor("NAME", 'C', 5) + descriptor("D", 'D', 8), 14,
                         " ABCDE20040229*XY   19991231", 2, false, 0, 0x57));
-  // FoxPro 2 with an FPT memo and its block number as ten ASCII digits.
+  // Version 0xF5 with an FPT memo and its block number as ten ASCII digits.
   {
     std::string fpt(512, '\0');
     xb_test::put_be32(fpt, 0, 10);
@@ -631,11 +631,12 @@ TEST_F(table_test, reads_the_versions_others_write) {
     xb_test::put_be32(block, 4, 5);
     block.replace(8, 5, "hello");
     fpt += std::string(64 * 8 - 512, '\0') + block;  // block 8
-    write_bytes(path("FOX.FPT"), fpt);
-    write_bytes(path("FOX.DBF"), dbf_bytes(0xF5, descriptor("K", 'N', 3) + descriptor("M", 'M', 10),
-                                           14, "  42         8", 1, false, 0x02));
+    write_bytes(path("LEGACY.FPT"), fpt);
+    write_bytes(path("LEGACY.DBF"),
+                dbf_bytes(0xF5, descriptor("K", 'N', 3) + descriptor("M", 'M', 10), 14,
+                          "  42         8", 1, false, 0x02));
   }
-  // dBase III with a DBT memo.
+  // Version 0x83 with a DBT memo.
   {
     std::string dbt(512, '\0');
     xb_test::put_le32(dbt, 0, 2);
@@ -644,8 +645,8 @@ TEST_F(table_test, reads_the_versions_others_write) {
     write_bytes(path("old.dbt"), dbt);
     write_bytes(path("old.dbf"), dbf_bytes(0x83, descriptor("M", 'M', 10), 11, "          1", 1));
   }
-  // Visual FoxPro with a hidden _NullFlags column and a code-page mark.
-  write_bytes(path("vfp.dbf"),
+  // Version 0x30 with a hidden _NullFlags column and a code-page mark.
+  write_bytes(path("nullflags.dbf"),
               dbf_bytes(0x30,
                         descriptor("A", 'C', 3, 0, 1) + descriptor("N", 'I', 4, 0, 4) +
                             descriptor("_NullFlags", '0', 1, 0, 8, 0x05),
@@ -662,7 +663,7 @@ TEST_F(table_test, reads_the_versions_others_write) {
     EXPECT_EQ(t->count(), 1u);
   }
   {
-    auto t = table::open(path("fox.dbf"));  // upper-case names found in any case
+    auto t = table::open(path("legacy.dbf"));  // upper-case names found in any case
     EXPECT_EQ(t->version(), 0xF5);
     EXPECT_EQ(t->num("k"), 42);
     EXPECT_EQ(t->memo("m"), "hello");
@@ -671,7 +672,7 @@ TEST_F(table_test, reads_the_versions_others_write) {
     t->put("m", "new");
   }
   {
-    auto t = table::open(path("Fox.Dbf"));
+    auto t = table::open(path("Legacy.Dbf"));
     EXPECT_EQ(t->memo("m"),
               "a longer text that needs another block of the memo file, block size 64");
     t->go(2);
@@ -693,7 +694,7 @@ TEST_F(table_test, reads_the_versions_others_write) {
     EXPECT_EQ(read_bytes(path("old.dbt")).substr(0, 9), std::string("\x05\0\0\0\0\0\0\0\0", 9));
   }
   {
-    auto t = table::open(path("vfp.dbf"));
+    auto t = table::open(path("nullflags.dbf"));
     EXPECT_EQ(t->codepage(), 0x03);
     EXPECT_EQ(t->text("a"), "xyz");
     EXPECT_EQ(t->num("n"), 7);
@@ -701,7 +702,7 @@ TEST_F(table_test, reads_the_versions_others_write) {
     t->append_blank();
     t->put("a", "new");
   }
-  std::string vfp = read_bytes(path("vfp.dbf"));
+  std::string vfp = read_bytes(path("nullflags.dbf"));
   EXPECT_EQ(le32(vfp, 4), 2u);
   EXPECT_EQ(vfp.substr(vfp.size() - 10), std::string(" new\0\0\0\0\0\x1A", 10));
 }
