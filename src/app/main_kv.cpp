@@ -6,7 +6,6 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMetaObject>
 #include <QVariant>
 #include <QWidget>
 #include <memory>
@@ -56,10 +55,38 @@ QObject* find_control(QObject* window, std::string_view path) {
   QObject* at = window;
   while (at && !path.empty()) {
     const size_t dot = path.find('.');
-    at = find_named(at, path.substr(0, dot));
+    const std::string_view part = path.substr(0, dot);
     path = dot == std::string_view::npos ? std::string_view() : path.substr(dot + 1);
+    if (!part.empty() && part.find_first_not_of("0123456789") == std::string_view::npos) {
+      // The n-th button of a group, in the order the group holds them.
+      const auto buttons = at->findChildren<QAbstractButton*>();
+      const size_t n = std::stoul(std::string(part));
+      at = n >= 1 && n <= static_cast<size_t>(buttons.size()) ? buttons[n - 1] : nullptr;
+    } else {
+      at = find_named(at, part);
+    }
   }
   return at == window ? nullptr : at;
+}
+
+bool command_available(QObject* window, std::string_view path) {
+  QObject* c = find_control(window, path);
+  if (auto* b = qobject_cast<QAbstractButton*>(c)) return b->isEnabled();
+  if (auto* a = qobject_cast<QAction*>(c)) return a->isEnabled();
+  return false;
+}
+
+bool run_command(QObject* window, std::string_view path) {
+  QObject* c = find_control(window, path);
+  if (auto* b = qobject_cast<QAbstractButton*>(c); b && b->isEnabled()) {
+    b->click();
+    return true;
+  }
+  if (auto* a = qobject_cast<QAction*>(c); a && a->isEnabled()) {
+    a->trigger();
+    return true;
+  }
+  return false;
 }
 
 std::string browser_param(std::string_view id, int top, int left) {
@@ -90,13 +117,13 @@ QString shown_caption(const QString& text) {
 
 void call_position(keltrav& app) {
   if (QWidget* shown = app.tool_velk(); shown && shown->isVisible()) {
-    QMetaObject::invokeMethod(shown, "wrd_posit");
+    run_command(shown, "wrd_posit");
     return;
   }
   const window_kind* k = find_window("velk");
   if (!k || !k->make) return;
   std::unique_ptr<QWidget> ticker(k->make(app, ""));
-  if (ticker) QMetaObject::invokeMethod(ticker.get(), "wrd_posit");
+  if (ticker) run_command(ticker.get(), "wrd_posit");
 }
 
 void build_main_kv(keltrav& app) {
@@ -237,21 +264,13 @@ bool main_kv::openable(std::string_view name) const {
 }
 
 bool main_kv::pressable(std::string_view window, std::string_view control) const {
-  QWidget* w = app_.slot(window);
-  auto* b = w ? qobject_cast<QAbstractButton*>(find_control(w, control)) : nullptr;
-  return b && b->isEnabled();
-}
-
-bool main_kv::invokable(std::string_view window, const char* signature) const {
-  QWidget* w = app_.slot(window);
-  return w && w->metaObject()->indexOfMethod(QMetaObject::normalizedSignature(signature)) >= 0;
+  return command_available(app_.slot(window), control);
 }
 
 // ---- commands
 
 void main_kv::press(std::string_view window, std::string_view control) {
-  QWidget* w = app_.slot(window);
-  if (auto* b = w ? qobject_cast<QAbstractButton*>(find_control(w, control)) : nullptr) b->click();
+  run_command(app_.slot(window), control);
 }
 
 void main_kv::focus(std::string_view window, std::string_view control) {
@@ -284,11 +303,10 @@ std::vector<main_kv::bar_def> main_kv::operating_bars() {
                    },
                    [this, control] { press("operat", control); }};
   };
+  // A command of the voyage list that has no button of its own, offered on a voyage.
   auto method = [this](int n, const char* caption, const char* pict, const char* name) {
-    const std::string signature = std::string(name) + "()";
-    return bar_def{n, caption, pict,
-                   [this, signature] { return on_voyage() && invokable("operat", signature.c_str()); },
-                   [this, name] { QMetaObject::invokeMethod(app_.slot("operat"), name); }};
+    return bar_def{n, caption, pict, [this, name] { return on_voyage() && pressable("operat", name); },
+                   [this, name] { press("operat", name); }};
   };
   return {
       {1, "Voyage List", "open16.bmp", [this] { return openable("operat"); },
@@ -314,8 +332,8 @@ std::vector<main_kv::bar_def> main_kv::operating_bars() {
       command(16, "Voyage Note", "note16.bmp", "commandgroup1.ComNote", {"note"}),
       command(17, "Voyage File", "voy_re16.bmp", "Command1", {}),
       {18, "Voyage Bunker Consumption Report", "bunker16.bmp",
-       [this] { return voyage_open() && invokable("operat", "pr_bunk()"); },
-       [this] { QMetaObject::invokeMethod(app_.slot("operat"), "pr_bunk"); }},
+       [this] { return voyage_open() && pressable("operat", "pr_bunk"); },
+       [this] { press("operat", "pr_bunk"); }},
       {19, "Time & Speed & Bunker Consumption", "r_days16.bmp",
        [this] { return voyage_open() && openable("perehody"); },
        [this] { open("perehody", ""); }},
@@ -345,13 +363,11 @@ std::vector<main_kv::bar_def> main_kv::operating_bars() {
 }
 
 std::vector<main_kv::bar_def> main_kv::fixture_bars() {
+  // The kind options are the buttons of OpGrType in their order.
   auto kind_list = [this](int n, const char* caption, const char* pict, int option) {
-    return bar_def{n, caption, pict,
-                   [this] { return chart_open() && invokable("fixture", "ch_item(QString,QVariant)"); },
-                   [this, option] {
-                     QMetaObject::invokeMethod(app_.slot("fixture"), "ch_item",
-                                               Q_ARG(QString, "opgrtype"), Q_ARG(QVariant, option));
-                   }};
+    const std::string control = "OpGrType." + std::to_string(option);
+    return bar_def{n, caption, pict, [this, control] { return chart_open() && pressable("fixture", control); },
+                   [this, control] { press("fixture", control); }};
   };
   auto button = [this](int n, const char* caption, const char* pict, const char* control) {
     return bar_def{n, caption, pict, [this, control] { return pressable("fixture", control); },
@@ -368,18 +384,8 @@ std::vector<main_kv::bar_def> main_kv::fixture_bars() {
       kind_list(5, "TimeCharter Type", "t16.bmp", 2),
       kind_list(6, "Agency Type", "a16.bmp", 3),
       {7, {}, nullptr, {}, {}},
-      {8, "Fixt Description", "book216.bmp",
-       [this] {
-         auto* box = qobject_cast<QAbstractButton*>(find_control(app_.slot("fixture"), "ChBook"));
-         return box && box->isEnabled() && invokable("fixture", "ch_item(QString,QVariant)");
-       },
-       [this] {
-         QWidget* w = app_.slot("fixture");
-         auto* box = qobject_cast<QAbstractButton*>(find_control(w, "ChBook"));
-         if (!box) return;
-         QMetaObject::invokeMethod(w, "ch_item", Q_ARG(QString, "ChBook"),
-                                   Q_ARG(QVariant, !box->isChecked()));
-       }},
+      // Pressing the description box turns it over and runs its handler.
+      button(8, "Fixt Description", "book216.bmp", "ChBook"),
       button(9, "Full List", "big_fi16.bmp", "ComBig"),
       {10, {}, nullptr, {}, {}},
       button(11, "New Fixture", "new16.bmp", "comNew"),

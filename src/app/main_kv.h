@@ -9,11 +9,13 @@
 //   "view_kls" (the classifier browser, modal, parameter from browser_param), "analis_tree"
 //   (the analysis tree report; parameter "ERRORS" for its error form), "inv_set" (invoice
 //   templates), "b_r" and "exp_imp" (backup, export) and "velk" (the position ticker).
-// - a command of the voyage list "operat" or the fixture book "fixture" is the control of that
-//   window whose object name (any case) the bar names, dotted from the window down
-//   ("operat_but1.ComWshee"); a button is pressed with click() and counts only while enabled;
-//   "Spinner1" takes the focus; a method (del_voy, recalc_bunk, pr_bunk; ch_item(QString,
-//   QVariant) of the fixture book) is an invokable member (a slot or Q_INVOKABLE).
+// - a command of a window (the voyage list "operat", the fixture book "fixture", the ticker) is
+//   a button or an action among its descendants, found by object name (any case) along a dotted
+//   path from the window down ("operat_but1.ComWshee"); a number in the path is the n-th button
+//   of a group ("OpGrType.2"). It is available while enabled; running it clicks the button or
+//   triggers the action. A window offers its commands without a button (del_voy, recalc_bunk,
+//   pr_bunk; the ticker's wrd_posit and refresh_exp) as actions of those names. "Spinner1"
+//   takes the focus.
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -91,7 +93,6 @@ class main_kv : public QObject {
   std::string chart_kind() const;  // s_t of the fixture under CHART's pointer, trimmed
   bool openable(std::string_view name) const;
   bool pressable(std::string_view window, std::string_view control) const;
-  bool invokable(std::string_view window, const char* signature) const;
   // Commands.
   void press(std::string_view window, std::string_view control);
   void focus(std::string_view window, std::string_view control);
@@ -106,8 +107,12 @@ class main_kv : public QObject {
 // The start-up hook: builds the menu and installs F1.
 void build_main_kv(keltrav& app);
 
-// The control of a window at a dotted path of object names (any case); nullptr when missing.
+// The control of a window at a dotted path (above); nullptr when missing or window is null.
 QObject* find_control(QObject* window, std::string_view path);
+// A command (a button or an action at the path) is there and enabled.
+bool command_available(QObject* window, std::string_view path);
+// Clicks or triggers the command when it is available; false when it is not.
+bool run_command(QObject* window, std::string_view path);
 
 // Operating > Position List: the shown ticker's wrd_posit(), or one made for the purpose,
 // run unshown and released.

@@ -4,6 +4,7 @@
 #include <QEventLoop>
 #include <QMainWindow>
 #include <QPointer>
+#include <QScreen>
 #include <QToolBar>
 #include <cctype>
 #include <cstdio>
@@ -217,6 +218,13 @@ void keltrav::restore_window_size() {
     QCoreApplication::processEvents();
     w = main_window_->width();
     h = main_window_->height();
+    if (w <= 100 || h <= 100) {
+      // No window manager maximised it (a bare X server): take the screen's working area.
+      if (const QScreen* screen = main_window_->screen()) {
+        w = screen->availableGeometry().width();
+        h = screen->availableGeometry().height();
+      }
+    }
     run_.usr.put("USR_SCR_WIDTH", w);
     run_.usr.put("USR_SCR_HEIGHT", h);
     try {

@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QMainWindow>
-#include <QMetaObject>
 #include <QToolButton>
 
 #include "app/keltrav.h"
@@ -138,7 +137,7 @@ void toolship::info_run_toggled(bool on) {
     app_.main_window()->addToolBar(Qt::BottomToolBarArea, bar);
   }
   app_.set_tool_velk(w);
-  QMetaObject::invokeMethod(w, "refresh_exp");
+  run_command(w, "refresh_exp");
   w->show();
 }
 

@@ -6,7 +6,7 @@
 //
 // What it needs of the windows it opens: "granalys" (the chart window; made straight into the
 // slots GrAnalys1 to GrAnalys3 with the slot's number as its parameter), "velk" (the position
-// ticker: a QToolBar docked at the bottom, with the invokable member refresh_exp()), and the
+// ticker: a QToolBar docked at the bottom, with the command refresh_exp, main_kv.h), and the
 // classifier browser "view_kls" (parameter from browser_param, main_kv.h).
 #include <QToolBar>
 #include <functional>

@@ -118,7 +118,14 @@ TEST_F(rate_ex_test, save_through_the_lookup_stores_the_rate_and_the_next_lookup
     guarded = !app.guard_open();
     EXPECT_EQ(w->rate_box()->text(), "1.3") << "the newest earlier rate is proposed";
     type_rate(*w, "1.3275");
-    QTest::keyClick(w, Qt::Key_S, Qt::AltModifier);  // the hot key of SAVE
+    // The hot key of SAVE; a shortcut needs its window active.
+    w->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(w));
+    QTest::keyClick(w, Qt::Key_S, Qt::AltModifier);
+    if (w->isVisible()) {
+      ADD_FAILURE() << "the hot key did not save";
+      w->reject();
+    }
   });
   get_roe roe(r);
   EXPECT_DOUBLE_EQ(roe("EUR", day(15, 3)), 1.3275);

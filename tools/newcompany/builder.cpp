@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/pictures.h"
 #include "app/settings.h"
 #include "app/startup.h"
 #include "common/run.h"
@@ -162,6 +163,17 @@ void write_main_picture(const fs::path& file) {
   }
 }
 
+// The help file travels inside the tool, like the seed rows.
+void write_help(const fs::path& dir) {
+  QFile help(":/help/kelt.html");
+  if (!help.open(QIODevice::ReadOnly)) throw build_error("the help file is missing from the tool");
+  const QByteArray text = help.readAll();
+  std::ofstream out(dir / "kelt.html", std::ios::binary | std::ios::trunc);
+  out.write(text.constData(), text.size());
+  out.close();
+  if (!out) throw build_error("cannot write " + (dir / "kelt.html").string());
+}
+
 void write_text(const fs::path& file, const std::string& text) {
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   out << text;
@@ -252,6 +264,12 @@ fs::path build_company(const company_options& o) {
 
   write_text(soft / "TMP" / "tmp.txt", "DIRECTORY FOR KELTRAVENOR TEMPORARY FILES");
   write_main_picture(soft / "PICT" / "main.bmp");
+  try {
+    write_pictures(soft / "PICT");
+  } catch (const std::runtime_error& e) {
+    throw build_error(e.what());
+  }
+  write_help(soft / "HELP");
   // The directory check only asks that the program file be there.
   write_text(soft / program_file_name(), "");
   // Each user's own settings live beside the data, not in the account's home.

@@ -17,8 +17,8 @@ namespace report {
 struct draw_op {
   enum class kind { text, line, box, image };
   kind what = kind::text;
-  QRectF rect;  // mm from the paper's top left corner
-  QLineF line;  // kind::line
+  QRectF rect;   // mm from the paper's top left corner
+  QLineF line;   // kind::line
   QString text;  // one line of text, drawn from the rect's top
   int font = 0;
   report::align align = align::left;

@@ -39,11 +39,13 @@ std::string upper_ascii(std::string s) {
 class parser {
  public:
   parser(std::string_view xml, const std::string& name)
-      : r_(QByteArray(xml.data(), static_cast<qsizetype>(xml.size()))) {
+      : r_(QByteArray(xml.data(), static_cast<qsizetype>(xml.size()))),
+        blank_(xml.find_first_not_of(" \t\r\n") == std::string_view::npos) {
     l_.name = name;
   }
 
   layout run() {
+    if (blank_) fail_at(1, "the layout is empty");
     if (!r_.readNextStartElement()) xml_fail();
     if (r_.name() != QLatin1String("report")) fail("the root element must be <report>");
     check_attrs({});
@@ -139,8 +141,8 @@ class parser {
     if (n == QLatin1String("page_footer"))
       return single_band(l_.page_footer, band_kind::page_footer, "page footer");
     if (n == QLatin1String("detail")) {
-      l_.details.push_back(band_body(band_kind::detail,
-                                     "detail " + std::to_string(l_.details.size() + 1)));
+      l_.details.push_back(
+          band_body(band_kind::detail, "detail " + std::to_string(l_.details.size() + 1)));
       return;
     }
     if (n == QLatin1String("group")) {
@@ -155,8 +157,7 @@ class parser {
     auto& p = l_.page;
     p.paper = upper_ascii(str("paper", "A4"));
     if (!known_paper(p.paper)) fail("unknown paper " + p.paper);
-    p.landscape =
-        choice<bool>("orientation", false, {{"portrait", false}, {"landscape", true}});
+    p.landscape = choice<bool>("orientation", false, {{"portrait", false}, {"landscape", true}});
     p.left = length("left", p.left);
     p.top = length("top", p.top);
     p.right = length("right", p.right);
@@ -259,8 +260,8 @@ class parser {
     b.label = label;
     b.present = true;
     b.line = line();
-    bool breaks = kind == band_kind::title || kind == band_kind::group_header ||
-                  kind == band_kind::summary;
+    bool breaks =
+        kind == band_kind::title || kind == band_kind::group_header || kind == band_kind::summary;
     if (breaks)
       check_attrs({"height", "print_when", "new_page"});
     else
@@ -316,11 +317,9 @@ class parser {
       it.calc = calc_attr();
       it.reset = str("reset");
       if (!it.reset.empty() && it.calc == calc::none) fail("reset belongs to a field with calc");
-      if (it.stretch && b.kind == band_kind::page_footer)
-        fail("a page footer cannot stretch");
-      it.charset = choice<report::charset>("charset", charset::cp1252,
-                                           {{"cp1252", charset::cp1252},
-                                            {"cp437", charset::cp437}});
+      if (it.stretch && b.kind == band_kind::page_footer) fail("a page footer cannot stretch");
+      it.charset = choice<report::charset>(
+          "charset", charset::cp1252, {{"cp1252", charset::cp1252}, {"cp437", charset::cp437}});
     } else if (n == QLatin1String("line")) {
       it.kind = item_kind::line;
       check_attrs({"x1", "y1", "x2", "y2", "width", "print_when"});
@@ -389,6 +388,7 @@ class parser {
   }
 
   QXmlStreamReader r_;
+  bool blank_;
   layout l_;
 };
 
@@ -425,8 +425,7 @@ layout load_layout(const std::string& dir, const std::string& name) {
     }
   }
   if (found.empty())
-    throw report_error(name, "layout " + (fs::path(dir) / (name + ".xml")).string() +
-                                 " not found");
+    throw report_error(name, "layout " + (fs::path(dir) / (name + ".xml")).string() + " not found");
   std::ifstream in(found, std::ios::binary);
   std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   if (!in && !in.eof()) throw report_error(name, "layout " + found.string() + " cannot be read");

@@ -85,7 +85,15 @@ struct item {
   int line = 0;  // in the layout file
 };
 
-enum class band_kind { title, page_header, group_header, detail, group_footer, summary, page_footer };
+enum class band_kind {
+  title,
+  page_header,
+  group_header,
+  detail,
+  group_footer,
+  summary,
+  page_footer
+};
 
 struct band {
   band_kind kind = band_kind::detail;

@@ -92,8 +92,8 @@ class painter_of_pages {
         break;
       case draw_op::kind::line:
         p_.setPen(pen(op.pen));
-        p_.drawLine(QLineF(op.line.x1() * sx_, op.line.y1() * sy_, op.line.x2() * sx_,
-                           op.line.y2() * sy_));
+        p_.drawLine(
+            QLineF(op.line.x1() * sx_, op.line.y1() * sy_, op.line.x2() * sx_, op.line.y2() * sy_));
         break;
       case draw_op::kind::box:
         p_.setPen(pen(op.pen));
@@ -249,7 +249,9 @@ preview_window::preview_window(const document& d, page_range r, QWidget* parent)
 
 preview_window::~preview_window() = default;
 
-QPrintPreviewDialog& preview_window::dialog() { return *p_->dialog; }
+QPrintPreviewDialog& preview_window::dialog() {
+  return *p_->dialog;
+}
 
 int preview_window::exec() {
   p_->dialog->setWindowState(p_->dialog->windowState() | Qt::WindowMaximized);

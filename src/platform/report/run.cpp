@@ -115,8 +115,7 @@ class position_keeper {
 
 class runner {
  public:
-  runner(const layout& l, xb::table& t, const run_options& o)
-      : l_(l), t_(t), o_(o), m_(l.fonts) {
+  runner(const layout& l, xb::table& t, const run_options& o) : l_(l), t_(t), o_(o), m_(l.fonts) {
     run_date_ = o.run_date.empty() ? xb::date::today() : o.run_date;
     compile_all();
   }
@@ -141,7 +140,7 @@ class runner {
         const cband& h = groups_[k].header;
         if (!h.present()) continue;
         if (h.b->new_page && has_body_) new_page();
-        flow_band(h);
+        flow_band(h, keep_after_header(k));
       }
       accumulate();
       int row_page = 0;
@@ -303,7 +302,8 @@ class runner {
       }
       xb::value v = eval(a.value);
       if (a.calc == calc::sum || a.calc == calc::avg) {
-        if (v.kind() != xb::vkind::number) fail(a.value.where + ": '" + a.value.text + "' is no number");
+        if (v.kind() != xb::vkind::number)
+          fail(a.value.where + ": '" + a.value.text + "' is no number");
         a.sum += v.as_number();
         ++a.count;
         continue;
@@ -344,6 +344,14 @@ class runner {
   }
 
   // --- laying out ---
+
+  // A group header keeps to its page the headers inside it and the first detail band.
+  double keep_after_header(size_t k) const {
+    double keep = details_.empty() ? 0 : details_.front().b->height;
+    for (size_t j = k + 1; j < groups_.size(); ++j)
+      if (groups_[j].header.present()) keep += groups_[j].header.b->height;
+    return keep;
+  }
 
   double page_height() const { return l_.page.height_mm(); }
   double body_bottom() const {
@@ -445,8 +453,8 @@ class runner {
         case item_kind::text:
         case item_kind::field: {
           double lh = m_.line_height(it.font);
-          std::vector<QString> lines = stretch ? std::move(m[i].lines)
-                                               : m_.wrap(item_text(ci), it.font, it.w);
+          std::vector<QString> lines =
+              stretch ? std::move(m[i].lines) : m_.wrap(item_text(ci), it.font, it.w);
           if (!stretch && it.h > 0) {
             // A fixed item shows what its height holds, and always its first line.
             size_t room = std::max<size_t>(1, static_cast<size_t>((it.h + eps) / lh));
@@ -533,13 +541,15 @@ class runner {
 
   // Body bands: a band that does not fit starts the next page when a page holds it whole;
   // a taller one runs on from here, its lines carried over page by page. Answers the page the
-  // band starts on, 0 when it does not print.
-  int flow_band(const cband& b) {
+  // band starts on, 0 when it does not print. keep: room that the bands after it need on the
+  // same page.
+  int flow_band(const cband& b, double keep = 0) {
     if (!holds(b.when)) return 0;
     double height = 0;
     auto m = measure(b, height);
     double fresh = body_bottom() - body_top_;
-    if (y_ + height > body_bottom() + eps && height <= fresh + eps && has_body_) new_page();
+    double need = height + keep;
+    if (y_ + need > body_bottom() + eps && need <= fresh + eps && has_body_) new_page();
     auto ops = build(b, m);
     std::stable_sort(ops.begin(), ops.end(),
                      [](const placed& a, const placed& c) { return a.top < c.top; });

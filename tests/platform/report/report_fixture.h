@@ -84,7 +84,7 @@ class report_fixture : public ::testing::Test {
   void TearDown() override {
     t_.reset();
     std::error_code ec;
-    if (!getenv("H9_KEEP")) fs::remove_all(dir_, ec);
+    fs::remove_all(dir_, ec);
   }
 
   void add(const std::string& vessel, const std::string& kod, const std::string& name,
@@ -133,7 +133,9 @@ class report_fixture : public ::testing::Test {
 };
 
 // Where each text stands in a page, for checks of order; npos when missing.
-inline size_t at(const std::string& page, const std::string& text) { return page.find(text); }
+inline size_t at(const std::string& page, const std::string& text) {
+  return page.find(text);
+}
 
 inline bool in_order(const std::string& page, const std::vector<std::string>& texts) {
   size_t last = 0;

@@ -1,14 +1,14 @@
 // How field items print values: number pictures, widths and decimals, texts, dates and code
 // pages.
-#include "platform/report/format.h"
-
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 
+#include "platform/report/format.h"
+
 namespace {
 
-TEST(format_test, pictures_place_digits_separators_and_sign) {
+TEST(report_format, pictures_place_digits_separators_and_sign) {
   struct picture_case {
     double n;
     const char* picture;
@@ -20,7 +20,7 @@ TEST(format_test, pictures_place_digits_separators_and_sign) {
       {12, "9,999", "   12"},
       {0.5, "999.99", "  0.50"},
       {0.5, ".99", ".50"},
-      {2.345, "9.99", "2.35"},   // half away from zero
+      {2.345, "9.99", "2.35"},  // half away from zero
       {-2.345, "99.99", "-2.35"},
       {-0.001, "99.99", " 0.00"},  // rounds to zero: no sign
       {-12, "999", "-12"},
@@ -33,7 +33,7 @@ TEST(format_test, pictures_place_digits_separators_and_sign) {
     EXPECT_EQ(report::apply_picture(c.n, c.picture), c.expected) << c.n << " " << c.picture;
 }
 
-TEST(format_test, a_number_that_does_not_fit_is_refused_not_starred) {
+TEST(report_format, a_number_that_does_not_fit_is_refused_not_starred) {
   struct overflow_case {
     double n;
     const char* picture;
@@ -48,7 +48,7 @@ TEST(format_test, a_number_that_does_not_fit_is_refused_not_starred) {
   EXPECT_THROW(report::format_value(xb::value(123.4), it), std::invalid_argument);
 }
 
-TEST(format_test, values_print_by_kind_width_decimals_and_functions) {
+TEST(report_format, values_print_by_kind_width_decimals_and_functions) {
   struct value_case {
     xb::value v;
     int width, decimals;
@@ -82,7 +82,7 @@ TEST(format_test, values_print_by_kind_width_decimals_and_functions) {
   }
 }
 
-TEST(format_test, table_bytes_become_utf8_by_their_code_page) {
+TEST(report_format, table_bytes_become_utf8_by_their_code_page) {
   EXPECT_EQ(report::to_utf8("K\xf6ln \x80", report::charset::cp1252), "K\u00f6ln \u20ac");
   EXPECT_EQ(report::to_utf8("K\x94ln \xc9\xcd\xbb\xb3\xc8\xcd\xbc", report::charset::cp437),
             "K\u00f6ln \u2554\u2550\u2557\u2502\u255a\u2550\u255d");

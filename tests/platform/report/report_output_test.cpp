@@ -1,5 +1,7 @@
 // The outputs of a laid-out report: PDF files, printers (a PDF printer stands in for paper),
 // the preview window, and printers that are not there.
+#include <QFontInfo>
+#include <QFontMetricsF>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -22,7 +24,7 @@ std::string pdf_info(const fs::path& pdf) {
   return out;
 }
 
-class output_test : public report_fixture {
+class report_output : public report_fixture {
  protected:
   // Three landscape A4 pages, each saying its number.
   report::document three_pages() {
@@ -38,7 +40,7 @@ class output_test : public report_fixture {
   }
 };
 
-TEST_F(output_test, pdf_and_printer_output_keep_the_paper_and_the_range) {
+TEST_F(report_output, pdf_and_printer_output_keep_the_paper_and_the_range) {
   auto d = three_pages();
   fs::path direct = dir_ / "direct.pdf";
   report::write_pdf(d, direct.string(), {2, 3});
@@ -49,7 +51,7 @@ TEST_F(output_test, pdf_and_printer_output_keep_the_paper_and_the_range) {
   report::print(d, printer, {2, 3});
   for (const auto& pdf : {direct, printed}) {
     std::string info = pdf_info(pdf);
-    EXPECT_NE(info.find("841.89 x 595.276 pts (A4)"), std::string::npos) << pdf << info;
+    EXPECT_NE(info.find("842 x 595 pts (A4)"), std::string::npos) << pdf << info;
     auto p = pdf_pages(pdf);
     ASSERT_EQ(p.size(), 2u) << pdf;
     EXPECT_NE(at(p[0], "Page 2"), std::string::npos) << p[0];
@@ -60,7 +62,7 @@ TEST_F(output_test, pdf_and_printer_output_keep_the_paper_and_the_range) {
   EXPECT_EQ(pdf_pages(direct), pdf_pages(printed));
 }
 
-TEST_F(output_test, the_preview_shows_the_pages_of_the_range) {
+TEST_F(report_output, the_preview_shows_the_pages_of_the_range) {
   auto d = three_pages();
   struct preview_case {
     report::page_range r;
@@ -76,7 +78,7 @@ TEST_F(output_test, the_preview_shows_the_pages_of_the_range) {
   EXPECT_THROW(report::preview_window(d, {5, 6}), report::report_error);
 }
 
-TEST_F(output_test, a_printer_that_is_not_installed_is_an_error) {
+TEST_F(report_output, a_printer_that_is_not_installed_is_an_error) {
   auto d = three_pages();
   EXPECT_EQ(report::check_printer("No Such Printer 42"), report::printer_state::not_installed);
   try {
@@ -88,10 +90,26 @@ TEST_F(output_test, a_printer_that_is_not_installed_is_an_error) {
   }
 }
 
-TEST_F(output_test, a_pdf_that_cannot_be_written_is_an_error) {
+TEST_F(report_output, a_pdf_that_cannot_be_written_is_an_error) {
   auto d = three_pages();
   EXPECT_THROW(report::write_pdf(d, (dir_ / "no" / "such" / "dir" / "x.pdf").string()),
                report::report_error);
+}
+
+}  // namespace
+}  // namespace report_test
+
+namespace report_test {
+namespace {
+
+// Layouts of text documents name fonts the platform may lack; a fixed font keeps its columns.
+TEST(report_font, a_missing_fixed_font_falls_back_to_a_fixed_pitch_face) {
+  report::font_spec f{"doc", "Courier New Cyr", 10, false, false, true};
+  QFontInfo info(report::make_font(f));
+  EXPECT_TRUE(info.fixedPitch()) << info.family().toStdString();
+  QFontMetricsF m(report::make_font(f));
+  EXPECT_DOUBLE_EQ(m.horizontalAdvance(QStringLiteral("iiiii")),
+                   m.horizontalAdvance(QStringLiteral("WWWWW")));
 }
 
 }  // namespace

@@ -1,16 +1,15 @@
 // Reading layout files: what a good file gives, the file found whatever its case, and every
 // malformed file refused with the layout's name and the line.
-#include "platform/report/layout.h"
-
 #include <gtest/gtest.h>
 
 #include "platform/report/error.h"
+#include "platform/report/layout.h"
 #include "report_fixture.h"
 
 namespace report_test {
 namespace {
 
-TEST(layout_test, a_layout_reads_into_page_fonts_groups_and_bands) {
+TEST(report_layout, a_layout_reads_into_page_fonts_groups_and_bands) {
   auto l = report::parse_layout(R"x(<?xml version="1.0"?>
 <report>
   <page paper="letter" orientation="landscape" left="10" top="12" right="10" bottom="8"/>
@@ -27,7 +26,7 @@ TEST(layout_test, a_layout_reads_into_page_fonts_groups_and_bands) {
   <variable name="tot" calc="max" expr="amount" reset="inner" for="amount > 0"/>
   <detail height="6"><line x1="0" y1="1" x2="100" y2="1" width="0.5"/><box x="0" y="0" w="5" h="5" fill="#eeeeee"/></detail>
 </report>)x",
-                                 "SAMPLE");
+                                "SAMPLE");
   EXPECT_EQ(l.name, "SAMPLE");
   EXPECT_EQ(l.page.paper, "LETTER");
   EXPECT_DOUBLE_EQ(l.page.width_mm(), 279.4);
@@ -59,16 +58,18 @@ TEST(layout_test, a_layout_reads_into_page_fonts_groups_and_bands) {
   EXPECT_FALSE(l.title.present);
 }
 
-TEST(layout_test, malformed_layouts_are_refused_with_their_line) {
+TEST(report_layout, malformed_layouts_are_refused_with_their_line) {
   struct bad_case {
     const char* xml;
     const char* reason_has;
   };
   const bad_case cases[] = {
       {"", "line 1: the layout is empty"},
+      {" \n ", "the layout is empty"},
       {"<report>\n<detail height='5'>\n<text>x</detail>\n</report>", "line 3"},
       {"<layout/>", "root element must be <report>"},
-      {"<report>\n<detail height='5'>\n<field x='1'/>\n</detail></report>", "line 3: a <field> needs expr"},
+      {"<report>\n<detail height='5'>\n<field x='1'/>\n</detail></report>",
+       "line 3: a <field> needs expr"},
       {"<report><detail height='5'><field expr='a' colour='red'/></detail></report>",
        "<field> has no attribute colour"},
       {"<report><detail height='x'/></report>", "attribute height of <detail> is not a number"},
@@ -83,8 +84,7 @@ TEST(layout_test, malformed_layouts_are_refused_with_their_line) {
       {"<report><page left='150' right='100'/></report>", "no room"},
       {"<report><group expr='a'/></report>", "a <group> needs a name"},
       {"<report><group name='g'/></report>", "group g needs expr"},
-      {"<report><group name='g' expr='a'/><group name='h' expr='b'/></report>",
-       "must be nested"},
+      {"<report><group name='g' expr='a'/><group name='h' expr='b'/></report>", "must be nested"},
       {"<report><variable name='v' expr='a'/></report>", "variable V needs calc"},
       {"<report><variable name='v' calc='sum' expr='a' reset='vessel'/></report>",
        "variable V: no group vessel"},
@@ -107,14 +107,14 @@ TEST(layout_test, malformed_layouts_are_refused_with_their_line) {
   }
 }
 
-TEST(layout_test, a_layout_file_is_found_whatever_its_case) {
+TEST(report_layout, a_layout_file_is_found_whatever_its_case) {
   fs::path dir = unique_temp("kelt_layouts");
   write_file(dir / "Voyage.XML", "<report><title height='5'/></report>");
   auto l = report::load_layout(dir.string(), "VOYAGE");
   EXPECT_EQ(l.name, "VOYAGE");
   EXPECT_EQ(fs::path(l.path).filename(), "Voyage.XML");
   EXPECT_TRUE(l.title.present);
-  for (const std::string where : {dir.string(), (dir / "missing").string()}) {
+  for (const std::string& where : {dir.string(), (dir / "missing").string()}) {
     try {
       report::load_layout(where, "INVOICE");
       ADD_FAILURE() << "found INVOICE in " << where;

@@ -10,7 +10,7 @@ namespace {
 
 const std::string data_dir = KELT_SOURCE_DIR "/tests/platform/report/data";
 
-class run_test : public report_fixture {};
+class report_run : public report_fixture {};
 
 // A plain list: title, one detail band with the name, page numbers at the foot.
 const char* list_layout = R"xml(<report>
@@ -24,7 +24,7 @@ const char* list_layout = R"xml(<report>
   </page_footer>
 </report>)xml";
 
-TEST_F(run_test, rows_print_in_the_tables_current_order) {
+TEST_F(report_run, rows_print_in_the_tables_current_order_and_filter) {
   add("V", "K", "CHARLIE", 3);
   add("V", "K", "ALPHA", 1);
   add("V", "K", "BRAVO", 2);
@@ -32,21 +32,25 @@ TEST_F(run_test, rows_print_in_the_tables_current_order) {
   layout("LIST", list_layout);
   struct order_case {
     const char* tag;
+    const char* filter;
     std::vector<std::string> expected;
   };
-  for (const auto& c : std::vector<order_case>{{"", {"CHARLIE", "ALPHA", "BRAVO"}},
-                                               {"NAME", {"ALPHA", "BRAVO", "CHARLIE"}}}) {
+  for (const auto& c : std::vector<order_case>{{"", "", {"CHARLIE", "ALPHA", "BRAVO"}},
+                                               {"NAME", "", {"ALPHA", "BRAVO", "CHARLIE"}},
+                                               {"NAME", "amount > 1", {"BRAVO", "CHARLIE"}}}) {
     t_->set_order(c.tag);
+    t_->set_filter(c.filter);
     auto p = pages("LIST");
     ASSERT_EQ(p.size(), 1u) << c.tag;
     std::vector<std::string> all{"Voyage amounts"};
     all.insert(all.end(), c.expected.begin(), c.expected.end());
     all.push_back("Page 1");
     EXPECT_TRUE(in_order(p[0], all)) << c.tag << "\n" << p[0];
+    EXPECT_EQ(at(p[0], "ALPHA") != std::string::npos, *c.filter == 0) << c.filter;
   }
 }
 
-TEST_F(run_test, groups_print_headers_footers_and_totals) {
+TEST_F(report_run, groups_print_headers_footers_and_totals) {
   // Appended out of order; the tag puts them by vessel and voyage.
   add("BETA", "B001", "Beta one", 500);
   add("ALPHA", "A002", "Alpha three", 5);
@@ -57,20 +61,43 @@ TEST_F(run_test, groups_print_headers_footers_and_totals) {
   t_->set_order("VOY");
   auto p = pages(report::run(data_dir, "GROUPS", *t_));
   ASSERT_EQ(p.size(), 1u);
-  EXPECT_TRUE(in_order(p[0], {"Amounts by vessel", "Name", "Amount",
-                              "Vessel ALPHA", "Voyage A001", "Alpha one", "10.00",
-                              "Alpha two", "20.00", "Voyage total", "30.00",
-                              "Voyage A002", "Alpha three", "5.00", "Voyage total", "5.00",
-                              "Vessel total ALPHA", "35.00",
-                              "Vessel BETA", "Voyage B001", "Beta one", "500.00", "Beta two",
-                              "250.25", "Voyage total", "750.25", "Vessel total BETA", "750.25",
-                              "Grand total", "785.25",
+  EXPECT_TRUE(in_order(p[0], {"Amounts by vessel",
+                              "Name",
+                              "Amount",
+                              "Vessel ALPHA",
+                              "Voyage A001",
+                              "Alpha one",
+                              "10.00",
+                              "Alpha two",
+                              "20.00",
+                              "Voyage total",
+                              "30.00",
+                              "Voyage A002",
+                              "Alpha three",
+                              "5.00",
+                              "Voyage total",
+                              "5.00",
+                              "Vessel total ALPHA",
+                              "35.00",
+                              "Vessel BETA",
+                              "Voyage B001",
+                              "Beta one",
+                              "500.00",
+                              "Beta two",
+                              "250.25",
+                              "Voyage total",
+                              "750.25",
+                              "Vessel total BETA",
+                              "750.25",
+                              "Grand total",
+                              "785.25",
                               "Rows 5, of 100 or more 2",
-                              "Lowest 5.00, highest 500.00, mean 157.05", "Page 1"}))
+                              "Lowest 5.00, highest 500.00, mean 157.05",
+                              "Page 1"}))
       << p[0];
 }
 
-TEST_F(run_test, a_group_can_start_each_of_its_values_on_a_new_page) {
+TEST_F(report_run, a_group_can_start_each_of_its_values_on_a_new_page) {
   add("ALPHA", "A001", "Alpha one", 1);
   add("ALPHA", "A001", "Alpha two", 2);
   add("BETA", "B001", "Beta one", 3);
@@ -89,8 +116,25 @@ TEST_F(run_test, a_group_can_start_each_of_its_values_on_a_new_page) {
   EXPECT_TRUE(in_order(p[1], {"Page 2", "Beta one", "Count", "1", "6.0"})) << p[1];
 }
 
+// 23 rows of group A leave room at the foot of page 1 for B's header but not for its row.
+TEST_F(report_run, a_group_header_is_not_left_alone_at_the_foot_of_a_page) {
+  for (int i = 0; i < 23; ++i) add("A", "K", "a row", 1);
+  add("B", "K", "b row", 2);
+  layout("KEEP", R"xml(<report>
+  <group name="vessel" expr="vessel">
+    <header height="10"><field x="0" y="0" w="50" h="5" expr="'Vessel ' + vessel"/></header>
+  </group>
+  <detail height="10"><field x="0" y="0" w="50" h="5" expr="name"/></detail>
+  <page_footer height="8"><field x="0" y="0" w="50" h="5" expr="'Page ' + LTRIM(STR(_PAGENO))"/></page_footer>
+</report>)xml");
+  auto p = pages("KEEP");
+  ASSERT_EQ(p.size(), 2u);
+  EXPECT_EQ(at(p[0], "Vessel B"), std::string::npos) << p[0];
+  EXPECT_TRUE(in_order(p[1], {"Vessel B", "b row", "Page 2"})) << p[1];
+}
+
 // 60 rows of 10 mm: three pages; each row is printed once, in order, and numbered pages.
-TEST_F(run_test, pages_are_numbered_and_rows_run_on_over_them) {
+TEST_F(report_run, pages_are_numbered_and_rows_run_on_over_them) {
   add_numbered(60);
   layout("LIST", list_layout);
   auto doc = run("LIST");
@@ -111,7 +155,7 @@ TEST_F(run_test, pages_are_numbered_and_rows_run_on_over_them) {
   EXPECT_EQ(next, 61) << "a row is missing or out of page order";
 }
 
-TEST_F(run_test, a_page_range_prints_only_those_pages) {
+TEST_F(report_run, a_page_range_prints_only_those_pages) {
   add_numbered(60);
   layout("LIST", list_layout);
   auto doc = run("LIST");
@@ -134,7 +178,7 @@ TEST_F(run_test, a_page_range_prints_only_those_pages) {
 
 // A print list's way of printing: a band per row kind, chosen by print_when on the band; an
 // item's print_when chooses within the band.
-TEST_F(run_test, print_when_chooses_bands_and_items) {
+TEST_F(report_run, print_when_chooses_bands_and_items) {
   add("V", "TIT", "Heading line", 0);
   add("V", "DET", "Small cost", 50);
   add("V", "DET", "Large cost", 5000);
@@ -156,14 +200,14 @@ TEST_F(run_test, print_when_chooses_bands_and_items) {
   auto p = pages("KINDS");
   ASSERT_EQ(p.size(), 1u);
   // Kinds match by their beginning: "DET2" rows print in the band of "DET".
-  EXPECT_TRUE(in_order(p[0], {"== Heading line ==", "Small cost", "50.00", "Large cost",
-                              "5 000.00", "LARGE", "Sum 5050.00", "Other cost", "7.00"}))
+  EXPECT_TRUE(in_order(p[0], {"== Heading line ==", "Small cost", "50.00", "Large cost", "5 000.00",
+                              "LARGE", "Sum 5050.00", "Other cost", "7.00"}))
       << p[0];
   EXPECT_EQ(p[0].find("LARGE"), p[0].rfind("LARGE")) << "only one row is large";
   EXPECT_EQ(at(p[0], "Heading line  "), std::string::npos);
 }
 
-TEST_F(run_test, for_and_while_limit_the_rows) {
+TEST_F(report_run, for_and_while_limit_the_rows) {
   add("A", "1", "one", 1);
   add("A", "2", "two", 2);
   add("B", "3", "three", 3);
@@ -200,7 +244,7 @@ TEST_F(run_test, for_and_while_limit_the_rows) {
 
 // The hook sees each row once with the page its row printed on; a layout's call of the
 // program's function sees the same page, and the pages it wrote limit a later run.
-TEST_F(run_test, per_row_hook_and_functions_see_the_page_of_the_row) {
+TEST_F(report_run, per_row_hook_and_functions_see_the_page_of_the_row) {
   add_numbered(60);
   layout("PAGED", R"xml(<report>
   <detail height="10">
@@ -255,7 +299,7 @@ TEST_F(run_test, per_row_hook_and_functions_see_the_page_of_the_row) {
   }
 }
 
-TEST_F(run_test, layouts_print_the_callers_variables_and_the_run_date) {
+TEST_F(report_run, layouts_print_the_callers_variables_and_the_run_date) {
   add("V", "K", "row", 1);
   layout("VARS", R"xml(<report>
   <title height="12">
@@ -279,7 +323,7 @@ TEST_F(run_test, layouts_print_the_callers_variables_and_the_run_date) {
 }
 
 // A memo of 150 lines stretches its band over pages; the item below it follows the text.
-TEST_F(run_test, a_stretching_text_runs_on_over_pages) {
+TEST_F(report_run, a_stretching_text_runs_on_over_pages) {
   std::string note;
   for (int i = 1; i <= 150; ++i) note += "Note line " + std::to_string(i) + "\r\n";
   add("V", "K", "with note", 1, note);
@@ -304,7 +348,7 @@ TEST_F(run_test, a_stretching_text_runs_on_over_pages) {
   EXPECT_TRUE(in_order(last, {"Note line 150", "End of row", "after", "End of row"})) << last;
 }
 
-TEST_F(run_test, table_texts_are_drawn_from_their_code_page) {
+TEST_F(report_run, table_texts_are_drawn_from_their_code_page) {
   // Windows-1252 "Caf\xe9" and code page 437 box drawing "\xc9\xcd\xbb" with an umlaut \x94.
   add("V", "K", "Caf\xe9", 1, "\xc9\xcd\xcd\xbb K\x94ln");
   layout("CP", R"xml(<report>
@@ -320,7 +364,7 @@ TEST_F(run_test, table_texts_are_drawn_from_their_code_page) {
   EXPECT_NE(at(p[0], "\u2554\u2550\u2550\u2557 K\u00f6ln"), std::string::npos) << p[0];
 }
 
-TEST_F(run_test, an_empty_run_still_prints_title_and_summary) {
+TEST_F(report_run, an_empty_run_still_prints_title_and_summary) {
   add("V", "K", "never", 1);
   layout("LIST", R"xml(<report>
   <title height="8"><text x="0" y="0" w="50" h="5">Title</text></title>
@@ -337,7 +381,7 @@ TEST_F(run_test, an_empty_run_still_prints_title_and_summary) {
 
 // Every fault of a layout's expressions stops the run, naming the layout, the band and the
 // expression; nothing is printed half right.
-TEST_F(run_test, faulty_expressions_are_reported_with_band_and_expression) {
+TEST_F(report_run, faulty_expressions_are_reported_with_band_and_expression) {
   add("ALPHA", "A001", "one", 500);
   struct fault_case {
     std::string band;
@@ -346,20 +390,26 @@ TEST_F(run_test, faulty_expressions_are_reported_with_band_and_expression) {
   };
   const std::vector<fault_case> cases{
       {R"x(<detail height="6"><field x="0" y="0" w="50" h="5" expr="amount +* 2"/></detail>)x",
-       "", {"detail 1", "cannot compile 'amount +* 2'"}},
+       "",
+       {"detail 1", "cannot compile 'amount +* 2'"}},
       {R"x(<group name="vessel" expr="vessel"><footer height="6">
             <field x="0" y="0" w="50" h="5" expr="nosuch(1)"/></footer></group>)x",
-       "", {"group vessel footer", "nosuch"}},
+       "",
+       {"group vessel footer", "nosuch"}},
       // A name that is no field may be a caller's variable: known only when it is asked for.
       {R"x(<detail height="6"><field x="0" y="0" w="50" h="5" expr="amout"/></detail>)x",
-       "", {"detail 1", "amout", "unknown variable AMOUT"}},
+       "",
+       {"detail 1", "amout", "unknown variable AMOUT"}},
       {R"x(<detail height="6" print_when="amount"><text x="0" y="0" w="5" h="5">x</text></detail>)x",
-       "", {"detail 1 print_when", "no condition"}},
+       "",
+       {"detail 1 print_when", "no condition"}},
       {R"x(<detail height="6"><field x="0" y="0" w="50" h="5" expr="amount" picture="99.99"/></detail>)x",
-       "", {"detail 1", "does not fit picture 99.99"}},
+       "",
+       {"detail 1", "does not fit picture 99.99"}},
       {R"x(<variable name="tot" calc="sum" expr="name"/>)x", "", {"variable TOT", "no number"}},
       {R"x(<detail height="6"><picture x="0" y="0" w="50" h="5" expr="'/no/such/logo.png'"/></detail>)x",
-       "", {"detail 1", "/no/such/logo.png cannot be read"}},
+       "",
+       {"detail 1", "/no/such/logo.png cannot be read"}},
       {"", "amount >", {"FOR condition", "amount >"}},
   };
   for (const auto& c : cases) {
@@ -378,7 +428,7 @@ TEST_F(run_test, faulty_expressions_are_reported_with_band_and_expression) {
   }
 }
 
-TEST_F(run_test, a_function_the_program_does_not_know_fails_the_run) {
+TEST_F(report_run, a_function_the_program_does_not_know_fails_the_run) {
   add("ALPHA", "A001", "one", 1);
   layout("FN", R"x(<report><detail height="6">
     <field x="0" y="0" w="50" h="5" expr="known(amount) + other()"/></detail></report>)x");

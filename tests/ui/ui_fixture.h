@@ -1,0 +1,52 @@
+#pragma once
+// What the control and editor tests share: the Qt application on the offscreen platform, a
+// company's data directory with a run pointing at it (stops throw), the scripted messages
+// with hooks, the application object, and small helpers to fill tables and drive widgets.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QWidget>
+#include <QtTest/QTest>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "../app/frame_fixture.h"
+#include "../data/data_dir_fixture.h"
+#include "app/keltrav.h"
+#include "data/catalogue.h"
+#include "platform/xbase/table.h"
+#include "platform/xbase/text.h"
+
+namespace kelt::testing {
+
+using field_values = std::vector<std::pair<std::string, xb::value>>;
+
+class ui_test : public data_dir {
+ protected:
+  ~ui_test() override { flush_deletes(); }
+
+  // Appends rows to a table file (opened apart from the run, as another program would).
+  static void add_rows(const std::string& path, const std::vector<field_values>& rows) {
+    auto t = xb::table::open(path);
+    for (const field_values& row : rows) {
+      xb::record rec = t->blank_record();
+      for (const auto& [name, v] : row) rec[name] = v;
+      t->append(rec);
+    }
+  }
+
+  // Shows a window and waits until it is active, so focus moves as it would for a user.
+  static void show_active(QWidget& w) {
+    w.show();
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  }
+
+  keltrav app{r};
+};
+
+inline std::string utf8(const QString& s) { return s.toStdString(); }
+
+}  // namespace kelt::testing
