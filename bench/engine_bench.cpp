@@ -320,6 +320,49 @@ void rewrite_sqlite(benchmark::State& state) {
   });
 }
 
+// The record editor's Save: the record object the editor holds (memo text included), two
+// fields changed, written back in one gather under the record lock; SQLite updates the same
+// two fields.
+double saved_amount(int i) {
+  return (i % 700) * 3.5 + 1;
+}
+
+void gather_engine(benchmark::State& state) {
+  guarded(state, [&] {
+    open_engine_table();
+    xb::table& t = *ctx.table;
+    t.set_order("");
+    for (auto _ : state) {
+      for (int i = 0; i < kOps; ++i) {
+        t.go(ctx.rewrite_recnos[i]);
+        xb::record r = t.scatter(true);
+        r["amount"] = saved_amount(i);
+        r["amount_dm"] = saved_amount(i) * 2;
+        if (!t.try_lock()) throw std::runtime_error("record lock refused");
+        t.gather(r);
+        t.unlock();
+      }
+    }
+  });
+}
+
+void gather_sqlite(benchmark::State& state) {
+  guarded(state, [&] {
+    open_sqlite_db();
+    bench::sqlite_stmt up(ctx.db->handle(),
+                          "UPDATE expens SET amount = ?1, amount_dm = ?2 WHERE rowid = ?3");
+    for (auto _ : state) {
+      for (int i = 0; i < kOps; ++i) {
+        up.bind_double(1, saved_amount(i));
+        up.bind_double(2, saved_amount(i) * 2);
+        up.bind_int(3, ctx.rewrite_recnos[i]);
+        up.step();
+        up.reset();
+      }
+    }
+  });
+}
+
 // --- the summary ---
 
 class summary_reporter : public benchmark::ConsoleReporter {
@@ -348,6 +391,7 @@ void print_summary(const summary_reporter& rep) {
       {"scan", "scan, filter r_kod = 'F', sum amount_dm"},
       {"append", "10000 appends (table lock / 1 txn each)"},
       {"rewrite", "10000 rewrites (record lock / 1 txn each)"},
+      {"gather", "10000 editor saves (gather / 1 txn each)"},
   };
   std::printf("\nEngine against SQLite %s on %u generated postings (%zu fields, one memo).\n",
               sqlite3_libversion(), kRecords, bench::expens_structure().size());
@@ -422,6 +466,12 @@ int main(int argc, char** argv) {
         ->Unit(kMillisecond)
         ->Iterations(3);
     benchmark::RegisterBenchmark("rewrite/sqlite", rewrite_sqlite)
+        ->Unit(kMillisecond)
+        ->Iterations(3);
+    benchmark::RegisterBenchmark("gather/engine", gather_engine)
+        ->Unit(kMillisecond)
+        ->Iterations(3);
+    benchmark::RegisterBenchmark("gather/sqlite", gather_sqlite)
         ->Unit(kMillisecond)
         ->Iterations(3);
 

@@ -36,11 +36,11 @@ void clear_selection(QWidget* w) {
   }
 }
 
-// The standard editing slot of the control (cut, copy, paste), which every Qt editor has.
+// The standard editing slot of the control (cut, copy, paste), which every Qt editor has. The
+// control keeps the focus the right click gave it; taking it again here would lose the
+// selection of a field that had lost it to another window.
 void run_edit(QWidget* w, const char* slot) {
-  if (!w) return;
-  w->setFocus(Qt::OtherFocusReason);
-  QMetaObject::invokeMethod(w, slot);
+  if (w) QMetaObject::invokeMethod(w, slot);
 }
 
 QAction* add_bar(QMenu* m, const QString& caption, const QKeySequence& key, const QString& status) {
@@ -120,9 +120,7 @@ QMenu* make_edtshort(QWidget* oref, QWidget* parent) {
   QObject::connect(paste, &QAction::triggered, m, [target] { run_edit(target, "paste"); });
   QAction* clear = add_bar(m, "Cle&ar", {}, "Removes the selection and does not place it onto the Clipboard");
   QObject::connect(clear, &QAction::triggered, m, [target] {
-    if (!target) return;
-    target->setFocus(Qt::OtherFocusReason);
-    clear_selection(target);
+    if (target) clear_selection(target);
   });
   return m;
 }

@@ -18,7 +18,9 @@ namespace {
 
 constexpr const char* drag_format = "application/x-keltravenor-drag";
 
-drag_control* as_drag_control(QObject* o) { return dynamic_cast<drag_control*>(o); }
+drag_control* as_drag_control(QObject* o) {
+  return dynamic_cast<drag_control*>(o);
+}
 
 }  // namespace
 
@@ -88,6 +90,7 @@ gridmove::gridmove(const std::string& pict_dir, QWidget* parent)
   horizontalHeader()->hide();
   verticalHeader()->hide();
   verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  verticalHeader()->setMinimumSectionSize(1);
   verticalHeader()->setDefaultSectionSize(17);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -142,7 +145,9 @@ void gridmove::dropEvent(QDropEvent* e) {
   emit dropped(source);
 }
 
-void gridmove::start_drag() { run_drag(this); }
+void gridmove::start_drag() {
+  run_drag(this);
+}
 
 // ---- imagemove
 
@@ -158,6 +163,8 @@ void imagemove::mouseMoveEvent(QMouseEvent* e) {
   if (!mouse_moved(e->position().toPoint(), e->buttons())) QLabel::mouseMoveEvent(e);
 }
 
-void imagemove::start_drag() { run_drag(this); }
+void imagemove::start_drag() {
+  run_drag(this);
+}
 
 }  // namespace kelt

@@ -14,8 +14,12 @@
 
 namespace kelt {
 
-bool adding_mode(std::string_view what_do) { return xb::xeq(what_do, "ADD"); }
-bool editing_mode(std::string_view what_do) { return xb::xeq(what_do, "EDIT"); }
+bool adding_mode(std::string_view what_do) {
+  return xb::xeq(what_do, "ADD");
+}
+bool editing_mode(std::string_view what_do) {
+  return xb::xeq(what_do, "EDIT");
+}
 
 edit_form::edit_form(keltrav& app, QWidget* parent, bool modal)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -40,7 +44,9 @@ edit_form::~edit_form() {
   if (rec_) record_objects::of(app_).release(ali, rec_);
 }
 
-run& edit_form::state() const { return app_.state(); }
+run& edit_form::state() const {
+  return app_.state();
+}
 
 bool edit_form::init_memvar() {
   run& r = state();
@@ -88,16 +94,22 @@ void edit_form::init_form() {
   }
 }
 
-void edit_form::check_save() { Yes_no1->save_button()->setEnabled(true); }
+void edit_form::check_save() {
+  Yes_no1->save_button()->setEnabled(true);
+}
 
-void edit_form::ret_back(bool saved) { done(saved ? Accepted : Rejected); }
+void edit_form::ret_back(bool saved) {
+  done(saved ? Accepted : Rejected);
+}
 
 std::string edit_form::exec_result() {
   exec();
   return mp_kod;
 }
 
-void edit_form::reject() { Yes_no1->cancel(); }
+void edit_form::reject() {
+  Yes_no1->cancel();
+}
 
 void edit_form::done(int r) {
   unguard();

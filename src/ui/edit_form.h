@@ -35,11 +35,11 @@ class edit_form : public QDialog, public change_host {
   keltrav& app() const { return app_; }
   run& state() const;
 
-  std::string ali = "EXPENS";      // alias of the table and name of the record object
-  std::string ali_bas = "EXPENS";  // catalogue name of the table
-  std::string tt_year;             // year directory (the working year when made)
-  std::string what_do;             // "EDIT", "ADD", "ADD_NEW", "ADD_OLD"
-  std::string mp_kod;              // the result: key of the saved row, "" when cancelled
+  std::string ali = "EXPENS";                // alias of the table and name of the record object
+  std::string ali_bas = "EXPENS";            // catalogue name of the table
+  std::string tt_year;                       // year directory (the working year when made)
+  std::string what_do;                       // "EDIT", "ADD", "ADD_NEW", "ADD_OLD"
+  std::string mp_kod;                        // the result: key of the saved row, "" when cancelled
   std::string mr_kod, mtyp_frei, exp_notes;  // the posting editor's slots
   yes_no* Yes_no1;
 

@@ -27,7 +27,8 @@ void edt::keyPressEvent(QKeyEvent* e) {
 }
 
 void edt::contextMenuEvent(QContextMenuEvent* e) {
-  if (!open_shortcut_menu(this, e->globalPos())) QPlainTextEdit::contextMenuEvent(e);
+  open_shortcut_menu(this, e->globalPos());
+  e->accept();
 }
 
 void edt::on_text_changed() {

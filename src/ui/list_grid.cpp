@@ -61,7 +61,9 @@ int modifier_state(const QKeyEvent& e) {
 
 }  // namespace
 
-std::string grid_host::check_ord(int, int) { return ord_bd(); }
+std::string grid_host::check_ord(int, int) {
+  return ord_bd();
+}
 
 // ---- type-ahead
 
@@ -157,6 +159,7 @@ list_grid::list_grid(run& r, grid_host& host, std::vector<grid_column> columns, 
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   verticalHeader()->hide();
   verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  verticalHeader()->setMinimumSectionSize(1);
   verticalHeader()->setDefaultSectionSize(row_height);
   // Empty captions on a sliver of a header: the window draws its own labels above.
   horizontalHeader()->setFixedHeight(2);
@@ -216,26 +219,26 @@ void list_grid::currentChanged(const QModelIndex& current, const QModelIndex& pr
 // ---- the voyage list
 
 grid_oper::grid_oper(run& r, grid_host& host, QWidget* parent)
-    : list_grid(
-          r, host,
-          {
-              {[](const xb::table& t) { return shown(t.text("vessel")); },
-               [](const xb::table& t) { return is(t, "v_stch", "I"); },
-               {},
-               true},
-              {[](const xb::table& t) { return shown(t.text("num_voy")); }, {}, {}, true},
-              {[](const xb::table& t) {
-                 return QString::fromStdString(t.dtm("commen_day").text());
-               },
-               {},
-               {},
-               true},
-              {[](const xb::table& t) { return shown(t.text("v_fixtn")); }, {}, {}, true},
-          },
-          19, parent) {
+    : list_grid(r, host,
+                {
+                    {[](const xb::table& t) { return shown(t.text("vessel")); },
+                     [](const xb::table& t) { return is(t, "v_stch", "I"); },
+                     {},
+                     true},
+                    {[](const xb::table& t) { return shown(t.text("num_voy")); }, {}, {}, true},
+                    {[](const xb::table& t) {
+                       return QString::fromStdString(t.dtm("commen_day").text());
+                     },
+                     {},
+                     {},
+                     true},
+                    {[](const xb::table& t) { return shown(t.text("v_fixtn")); }, {}, {}, true},
+                },
+                19, parent) {
   // The current voyage stays marked while another control has the focus.
   QPalette p = palette();
-  p.setColor(QPalette::Inactive, QPalette::Highlight, p.color(QPalette::Active, QPalette::Highlight));
+  p.setColor(QPalette::Inactive, QPalette::Highlight,
+             p.color(QPalette::Active, QPalette::Highlight));
   p.setColor(QPalette::Inactive, QPalette::HighlightedText,
              p.color(QPalette::Active, QPalette::HighlightedText));
   setPalette(p);
@@ -252,29 +255,30 @@ bool fixture_bold(const xb::table& t) {
 }  // namespace
 
 grid_fixt::grid_fixt(run& r, grid_host& host, QWidget* parent)
-    : list_grid(r, host,
-                {
-                    {[](const xb::table& t) { return shown(t.text("vessel")); }, fixture_bold, {},
-                     true},
-                    {[](const xb::table& t) {
-                       const std::string parent_no(xb::trim(t.text("tch_fixtn")));
-                       return parent_no.empty() ? QString() : shown(parent_no) + u'/';
-                     },
-                     fixture_bold,
-                     {},
-                     true},
-                    {[](const xb::table& t) { return shown(t.text("fixtn")); }, fixture_bold, {},
-                     true},
-                    {[](const xb::table& t) {
-                       return t.logic("notreccm") ? QString(QChar(0x00A4)) : QString();
-                     },
-                     {},
-                     [](const xb::table&) { return QColor(Qt::red); },
-                     false},
-                },
-                19, parent) {}
+    : list_grid(
+          r, host,
+          {
+              {[](const xb::table& t) { return shown(t.text("vessel")); }, fixture_bold, {}, true},
+              {[](const xb::table& t) {
+                 const std::string parent_no(xb::trim(t.text("tch_fixtn")));
+                 return parent_no.empty() ? QString() : shown(parent_no) + u'/';
+               },
+               fixture_bold,
+               {},
+               true},
+              {[](const xb::table& t) { return shown(t.text("fixtn")); }, fixture_bold, {}, true},
+              {[](const xb::table& t) {
+                 return t.logic("notreccm") ? QString(QChar(0x00A4)) : QString();
+               },
+               {},
+               [](const xb::table&) { return QColor(Qt::red); },
+               false},
+          },
+          19, parent) {}
 
-void grid_fixt::before_type_ahead(int k, int s) { host().check_ord(k, s); }
+void grid_fixt::before_type_ahead(int k, int s) {
+  host().check_ord(k, s);
+}
 
 void grid_fixt::cell_entered(int column) {
   if (column == 1 || column == 2 || (column == 0 && host().ismax())) host().init_pic();

@@ -33,7 +33,9 @@ void n_label::set_company(const QString& company) {
   setMinimumSize(s.width() + 2, s.height() + 2);
 }
 
-QString n_label::company() const { return labels_[2]->text(); }
+QString n_label::company() const {
+  return labels_[2]->text();
+}
 
 void n_label::resizeEvent(QResizeEvent* e) {
   QFrame::resizeEvent(e);

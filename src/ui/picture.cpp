@@ -10,7 +10,9 @@ namespace kelt {
 
 namespace {
 
-bool is_digit_position(char c) { return c == '9' || c == '#'; }
+bool is_digit_position(char c) {
+  return c == '9' || c == '#';
+}
 
 }  // namespace
 

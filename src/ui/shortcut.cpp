@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "app/edtshort.h"
+
 namespace kelt {
 
 namespace {
@@ -15,10 +17,12 @@ shortcut_menu& installed() {
 
 void set_shortcut_menu(shortcut_menu menu) { installed() = std::move(menu); }
 
-bool open_shortcut_menu(QWidget* control, const QPoint& global_pos) {
-  if (!installed()) return false;
-  installed()(control, global_pos);
-  return true;
+void open_shortcut_menu(QWidget* control, const QPoint& global_pos) {
+  if (installed()) {
+    installed()(control, global_pos);
+  } else {
+    edtshort(control, global_pos);
+  }
 }
 
 }  // namespace kelt

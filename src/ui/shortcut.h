@@ -1,7 +1,6 @@
 #pragma once
-// The right-click shortcut menu of entry fields and edit boxes. The menu itself belongs to the
-// main menu's code, which installs it here once; until then a right click shows the platform's
-// own Cut/Copy/Paste menu, so the fields never lose their editing commands.
+// The right-click shortcut menu of entry fields and edit boxes: the frame's edtshort menu,
+// unless another one was installed in its place (tests install one that records the call).
 #include <QPoint>
 #include <functional>
 
@@ -9,13 +8,13 @@ class QWidget;
 
 namespace kelt {
 
-// Opens the shortcut menu for the control at a global screen position.
+// Opens a shortcut menu for the control at a global screen position.
 using shortcut_menu = std::function<void(QWidget* control, const QPoint& global_pos)>;
 
-// Installs the menu for every entry field and edit box of the run; an empty one puts the
-// platform's menu back.
+// Installs a menu in place of edtshort for every entry field and edit box; an empty one puts
+// edtshort back.
 void set_shortcut_menu(shortcut_menu menu);
-// Opens the installed menu; false when none is installed (the caller then shows its own).
-bool open_shortcut_menu(QWidget* control, const QPoint& global_pos);
+// Opens the shortcut menu for the control.
+void open_shortcut_menu(QWidget* control, const QPoint& global_pos);
 
 }  // namespace kelt

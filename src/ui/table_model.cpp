@@ -63,7 +63,8 @@ int table_model::columnCount(const QModelIndex& parent) const {
 
 QVariant table_model::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= static_cast<int>(rows_.size())) return {};
-  const cell& c = rows_[static_cast<size_t>(index.row())].cells[static_cast<size_t>(index.column())];
+  const cell& c =
+      rows_[static_cast<size_t>(index.row())].cells[static_cast<size_t>(index.column())];
   switch (role) {
     case Qt::DisplayRole:
       return c.text;

@@ -99,7 +99,9 @@ void txt::bind(std::shared_ptr<xb::record> rec, std::string_view field) {
   refresh();
 }
 
-void txt::refresh() { show_value(value()); }
+void txt::refresh() {
+  show_value(value());
+}
 
 void txt::set_value(const xb::value& v) {
   switch (v.kind()) {
@@ -215,7 +217,8 @@ void txt::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 void txt::contextMenuEvent(QContextMenuEvent* e) {
-  if (!open_shortcut_menu(this, e->globalPos())) QLineEdit::contextMenuEvent(e);
+  open_shortcut_menu(this, e->globalPos());
+  e->accept();
 }
 
 void txt::on_edited() {
@@ -306,6 +309,8 @@ void txt::store(const xb::value& v) {
   }
 }
 
-txtview::txtview(QWidget* parent) : txt(parent) { setEnabled(false); }
+txtview::txtview(QWidget* parent) : txt(parent) {
+  setEnabled(false);
+}
 
 }  // namespace kelt

@@ -88,8 +88,8 @@ class txt : public QLineEdit {
   kind kind_ = kind::text;
   std::shared_ptr<xb::record> rec_;
   std::string field_;
-  xb::field_def def_;  // the bound member's field; width 0 when unbound
-  xb::value value_;    // an unbound field's last complete value
+  xb::field_def def_;   // the bound member's field; width 0 when unbound
+  xb::value value_;     // an unbound field's last complete value
   bool dirty_ = false;  // typed into since the value was last shown
   bool select_on_release_ = false;
 };

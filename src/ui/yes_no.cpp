@@ -63,7 +63,9 @@ yes_no::yes_no(QWidget* parent)
   connect(cancel_, &QPushButton::clicked, this, [this] { cancel(); });
 }
 
-edit_form* yes_no::editor() const { return qobject_cast<edit_form*>(window()); }
+edit_form* yes_no::editor() const {
+  return qobject_cast<edit_form*>(window());
+}
 
 bool yes_no::save() {
   if (replace_save) return replace_save();

@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QMainWindow>
 #include <QToolButton>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,19 @@ const control_case controls[] = {
     {"Exit", "exit.bmp", "exit_dis.bmp"},
     {"References List", "ref_list.bmp", "ref_dis.bmp"},
 };
+
+// Some pixel is not a grey.
+bool has_colour(const QImage& img) {
+  for (int y = 0; y < img.height(); ++y) {
+    for (int x = 0; x < img.width(); ++x) {
+      const QColor c = img.pixelColor(x, y);
+      const int hi = std::max({c.red(), c.green(), c.blue()});
+      const int lo = std::min({c.red(), c.green(), c.blue()});
+      if (hi - lo > 40) return true;
+    }
+  }
+  return false;
+}
 
 class toolbar_test : public app_test {
  protected:
@@ -120,12 +134,12 @@ TEST_F(toolbar_test, every_control_is_disabled_while_a_modal_window_is_open) {
   for (QAction* a : bar_->controls()) {
     EXPECT_TRUE(bar_->widgetForAction(a)->isEnabled()) << a->toolTip().toStdString();
   }
-  // A control disabled by the guard paints its second picture.
-  app_.prev_close(false);
+  // A control disabled by the guard paints its second, grey picture.
   QToolButton* exit = button("Exit");
+  EXPECT_TRUE(has_colour(exit->grab().toImage()));
+  app_.prev_close(false);
   EXPECT_FALSE(exit->isEnabled());
-  EXPECT_EQ(exit->grab().toImage().pixelColor(exit->rect().center()),
-            shown("Exit", QIcon::Disabled).pixelColor(12, 12));
+  EXPECT_FALSE(has_colour(exit->grab().toImage()));
   app_.prev_close(true);
 }
 

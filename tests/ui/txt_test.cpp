@@ -6,6 +6,8 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDialog>
+#include <QMenu>
+#include <QTimer>
 #include <QPlainTextEdit>
 #include <QTextCursor>
 #include <QToolButton>
@@ -15,13 +17,13 @@
 #include <string>
 #include <vector>
 
-#include "ui_fixture.h"
 #include "platform/xbase/structure.h"
-#include "ui/edt.h"
 #include "ui/editmess.h"
+#include "ui/edt.h"
 #include "ui/host.h"
 #include "ui/picture.h"
 #include "ui/shortcut.h"
+#include "ui_fixture.h"
 
 namespace kelt::testing {
 namespace {
@@ -45,10 +47,9 @@ class host_window : public QDialog, public change_host {
 };
 
 std::shared_ptr<xb::record> make_record() {
-  auto s = std::make_shared<const xb::structure>(
-      xb::structure{xb::field_def::c("vessel", 20), xb::field_def::n("amount", 12, 2),
-                    xb::field_def::d("dat_exp"), xb::field_def::n("qty", 7, 3),
-                    xb::field_def::l("paid")});
+  auto s = std::make_shared<const xb::structure>(xb::structure{
+      xb::field_def::c("vessel", 20), xb::field_def::n("amount", 12, 2),
+      xb::field_def::d("dat_exp"), xb::field_def::n("qty", 7, 3), xb::field_def::l("paid")});
   return std::make_shared<xb::record>(s);
 }
 
@@ -151,11 +152,9 @@ TEST_F(txt_test, money_fields_take_the_money_mask_whatever_mask_was_asked) {
     const char* shown;
   };
   const std::vector<row> rows = {
-      {0, "          0.00"},          {0.5, "          0.50"},
-      {1234.5, "      1 234.50"},      {1234567.125, "  1 234 567.13"},
-      {999999999.99, "999 999 999.99"}, {-12.5, "        -12.50"},
-      {-1234.125, "     -1 234.13"},     {-99999999.99, "-99 999 999.99"},
-      {100000, "    100 000.00"},
+      {0, "          0.00"},           {0.5, "          0.50"},          {1234.5, "      1 234.50"},
+      {1234567.125, "  1 234 567.13"}, {999999999.99, "999 999 999.99"}, {-12.5, "        -12.50"},
+      {-1234.125, "     -1 234.13"},   {-99999999.99, "-99 999 999.99"}, {100000, "    100 000.00"},
   };
   for (const row& c : rows) {
     (*rec_)["amount"] = xb::value(c.n);
@@ -269,11 +268,41 @@ TEST_F(txt_test, right_click_opens_the_installed_shortcut_menu_for_the_control) 
   auto* box = w_.add(new edt);
   for (QWidget* target : std::vector<QWidget*>{vessel_, box}) {
     QWidget* receiver = target == box ? box->viewport() : target;
-    QContextMenuEvent e(QContextMenuEvent::Mouse, QPoint(2, 2), receiver->mapToGlobal(QPoint(2, 2)));
+    QContextMenuEvent e(QContextMenuEvent::Mouse, QPoint(2, 2),
+                        receiver->mapToGlobal(QPoint(2, 2)));
     QApplication::sendEvent(receiver, &e);
   }
   set_shortcut_menu({});
   EXPECT_EQ(opened, (std::vector<QWidget*>{vessel_, box}));
+}
+
+TEST_F(txt_test, without_another_menu_a_right_click_opens_edtshort_whose_paste_is_a_change) {
+  QApplication::clipboard()->setText("PASTED");
+  vessel_->in_edit_form = true;
+  date_->setFocus(Qt::TabFocusReason);
+  vessel_->setFocus(Qt::TabFocusReason);
+  QStringList bars;
+  QTimer poll;
+  poll.setInterval(2);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu) return;
+    poll.stop();
+    for (QAction* a : menu->actions()) {
+      if (a->isSeparator()) continue;
+      bars << a->text();
+      if (a->text() == "&Paste") a->trigger();
+    }
+    menu->close();
+  });
+  poll.start();
+  QContextMenuEvent e(QContextMenuEvent::Mouse, QPoint(2, 2), vessel_->mapToGlobal(QPoint(2, 2)));
+  QApplication::sendEvent(vessel_, &e);
+  EXPECT_EQ(bars, (QStringList{"&Font...", "Cu&t", "&Copy", "&Paste", "Cle&ar"}));
+  EXPECT_EQ((*rec_)["vessel"].as_text(), "PASTED");
+  EXPECT_TRUE(vessel_->waschanged);
+  EXPECT_TRUE(w_.waschanged);
+  EXPECT_EQ(w_.check_saves, 1);
 }
 
 // ---- the edit box and its button group

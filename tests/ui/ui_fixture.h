@@ -47,6 +47,8 @@ class ui_test : public data_dir {
   keltrav app{r};
 };
 
-inline std::string utf8(const QString& s) { return s.toStdString(); }
+inline std::string utf8(const QString& s) {
+  return s.toStdString();
+}
 
 }  // namespace kelt::testing

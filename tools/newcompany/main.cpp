@@ -1,5 +1,5 @@
 // kelt-newcompany DIR [COMPANY] [--title NAME] [--year YYYY] [--seed DIR]
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -39,7 +39,9 @@ int usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
+  // The pictures are drawn with fonts, which need a GUI application; no screen is used.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
   console_service console;
   msg::scoped_install installed(console);
 
