@@ -114,11 +114,14 @@ QMenu* make_edtshort(QWidget* oref, QWidget* parent) {
   QAction* cut = add_bar(m, "Cu&t", QKeySequence("Ctrl+X"),
                          "Removes the selection and places it onto the Clipboard");
   QObject::connect(cut, &QAction::triggered, m, [target] { run_edit(target, "cut"); });
-  QAction* copy = add_bar(m, "&Copy", QKeySequence("Ctrl+C"), "Copies the selection onto the Clipboard");
+  QAction* copy =
+      add_bar(m, "&Copy", QKeySequence("Ctrl+C"), "Copies the selection onto the Clipboard");
   QObject::connect(copy, &QAction::triggered, m, [target] { run_edit(target, "copy"); });
-  QAction* paste = add_bar(m, "&Paste", QKeySequence("Ctrl+V"), "Pastes the contents of the Clipboard");
+  QAction* paste =
+      add_bar(m, "&Paste", QKeySequence("Ctrl+V"), "Pastes the contents of the Clipboard");
   QObject::connect(paste, &QAction::triggered, m, [target] { run_edit(target, "paste"); });
-  QAction* clear = add_bar(m, "Cle&ar", {}, "Removes the selection and does not place it onto the Clipboard");
+  QAction* clear =
+      add_bar(m, "Cle&ar", {}, "Removes the selection and does not place it onto the Clipboard");
   QObject::connect(clear, &QAction::triggered, m, [target] {
     if (target) clear_selection(target);
   });

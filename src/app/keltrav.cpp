@@ -64,6 +64,19 @@ void run_modal(QWidget* w) {
 
 }  // namespace
 
+namespace {
+
+std::vector<std::function<void(keltrav&)>>& app_created_hooks() {
+  static std::vector<std::function<void(keltrav&)>> hooks;
+  return hooks;
+}
+
+}  // namespace
+
+void on_app_created(std::function<void(keltrav&)> hook) {
+  app_created_hooks().push_back(std::move(hook));
+}
+
 void register_window(const std::string& name, window_kind kind) {
   registry()[xb::upper(name)] = std::move(kind);
 }
@@ -95,6 +108,7 @@ keltrav::keltrav(run& r, QMainWindow* main_window) : run_(r), main_window_(main_
     shutdown_handler_ = false;
     if (outer_stop_) outer_stop_(s);
   };
+  for (const auto& hook : app_created_hooks()) hook(*this);
 }
 
 keltrav::~keltrav() {

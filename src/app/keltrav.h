@@ -41,6 +41,11 @@ struct window_kind {
 // stays disabled.
 void register_window(const std::string& name, window_kind kind);
 bool window_registered(std::string_view name);
+
+// Layers above the frame (reference data, fixtures ...) hook themselves into every new
+// application object, usually from a static initialiser: the hook runs at the end of the
+// object's construction.
+void on_app_created(std::function<void(keltrav&)> hook);
 // The kind registered under a name, nullptr when none: for the windows that are made straight
 // into a slot of their own (the chart windows) or made without being shown (the ticker).
 const window_kind* find_window(std::string_view name);

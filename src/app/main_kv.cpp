@@ -187,7 +187,8 @@ void main_kv::add_pad(const QString& caption, const QString& popup, std::vector<
   p.bars = std::move(bars);
   pads_.push_back(std::move(p));
   const size_t index = pads_.size() - 1;
-  connect(pads_[index].menu, &QMenu::aboutToShow, this, [this, index] { refresh_pad(pads_[index]); });
+  connect(pads_[index].menu, &QMenu::aboutToShow, this,
+          [this, index] { refresh_pad(pads_[index]); });
 }
 
 const main_kv::pad_def* main_kv::find_pad(std::string_view name) const {
@@ -210,7 +211,9 @@ QAction* main_kv::bar(std::string_view pad, int number) const {
 }
 
 void main_kv::refresh(std::string_view pad) {
-  if (const pad_def* p = find_pad(pad)) refresh_pad(const_cast<pad_def&>(*p));
+  for (pad_def& p : pads_) {
+    if (&p == find_pad(pad)) refresh_pad(p);
+  }
 }
 
 void main_kv::refresh_pad(pad_def& p) {
@@ -222,9 +225,7 @@ void main_kv::refresh_pad(pad_def& p) {
   if (p.popup == "fixtb") {
     // The hire bar names the kind of the fixture under the table's pointer.
     const std::string kind = chart_open() ? chart_kind() : "";
-    p.actions.at(16)->setText(kind == "I"   ? "HIRE Paid"
-                              : kind == "O" ? "HIRE Received"
-                                            : "HIRE");
+    p.actions.at(16)->setText(kind == "I" ? "HIRE Paid" : kind == "O" ? "HIRE Received" : "HIRE");
   } else if (p.popup == "options") {
     p.actions.at(4)->setChecked(app_.state().mspr_typdoc == 1);
     p.actions.at(11)->setChecked(app_.toolbar_checked());
@@ -305,7 +306,8 @@ std::vector<main_kv::bar_def> main_kv::operating_bars() {
   };
   // A command of the voyage list that has no button of its own, offered on a voyage.
   auto method = [this](int n, const char* caption, const char* pict, const char* name) {
-    return bar_def{n, caption, pict, [this, name] { return on_voyage() && pressable("operat", name); },
+    return bar_def{n, caption, pict,
+                   [this, name] { return on_voyage() && pressable("operat", name); },
                    [this, name] { press("operat", name); }};
   };
   return {
@@ -335,8 +337,7 @@ std::vector<main_kv::bar_def> main_kv::operating_bars() {
        [this] { return voyage_open() && pressable("operat", "pr_bunk"); },
        [this] { press("operat", "pr_bunk"); }},
       {19, "Time & Speed & Bunker Consumption", "r_days16.bmp",
-       [this] { return voyage_open() && openable("perehody"); },
-       [this] { open("perehody", ""); }},
+       [this] { return voyage_open() && openable("perehody"); }, [this] { open("perehody", ""); }},
       {20, {}, nullptr, {}, {}},
       // The voyage list's passages command (underperformance for the firm QOR), not the
       // separate vessel payments that its caption names.
@@ -366,7 +367,8 @@ std::vector<main_kv::bar_def> main_kv::fixture_bars() {
   // The kind options are the buttons of OpGrType in their order.
   auto kind_list = [this](int n, const char* caption, const char* pict, int option) {
     const std::string control = "OpGrType." + std::to_string(option);
-    return bar_def{n, caption, pict, [this, control] { return chart_open() && pressable("fixture", control); },
+    return bar_def{n, caption, pict,
+                   [this, control] { return chart_open() && pressable("fixture", control); },
                    [this, control] { press("fixture", control); }};
   };
   auto button = [this](int n, const char* caption, const char* pict, const char* control) {
@@ -458,7 +460,10 @@ std::vector<main_kv::bar_def> main_kv::admin_bars() {
       closed_tables(8, "Backup & Restore & Reindex", "backup16.bmp", "b_r"),
       closed_tables(9, "Export & Import", "exp_im16.bmp", "exp_imp"),
       {10, {}, nullptr, {}, {}},
-      {11, "Toolbar", nullptr, {},
+      {11,
+       "Toolbar",
+       nullptr,
+       {},
        [this] {
          // Choosing a checkable bar has already turned its mark; swi_tool turns it itself.
          QAction* a = bar("options", 11);

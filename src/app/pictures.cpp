@@ -22,10 +22,46 @@ namespace {
 const QColor key_colour(255, 0, 255);
 
 enum class glyph {
-  folder, calendar, page, page_star, page_lines, page_money, page_bars, pencil, cross, cycle,
-  route, coins, banknote, hourglass, house, wrench, drop, clock, ship, globe, book, bars, list,
-  graph, ticker, ruler, door, printer, gear, tree, tree_error, updown, disk, refresh, refresh_off,
-  letter, anchor, strip, strip_end, logo
+  folder,
+  calendar,
+  page,
+  page_star,
+  page_lines,
+  page_money,
+  page_bars,
+  pencil,
+  cross,
+  cycle,
+  route,
+  coins,
+  banknote,
+  hourglass,
+  house,
+  wrench,
+  drop,
+  clock,
+  ship,
+  globe,
+  book,
+  bars,
+  list,
+  graph,
+  ticker,
+  ruler,
+  door,
+  printer,
+  gear,
+  tree,
+  tree_error,
+  updown,
+  disk,
+  refresh,
+  refresh_off,
+  letter,
+  anchor,
+  strip,
+  strip_end,
+  logo
 };
 
 struct picture_def {
@@ -196,8 +232,16 @@ void draw_glyph(QPainter& p, const picture_def& d) {
         p.drawText(QRectF(3, 3, 10, 12), Qt::AlignCenter, "$");
       } else if (d.g == glyph::page_star) {
         p.setBrush(c);
-        p.drawPolygon(QPolygonF({{11, 8}, {12, 11}, {15, 11}, {12.5, 13}, {13.5, 16},
-                                 {11, 14}, {8.5, 16}, {9.5, 13}, {7, 11}, {10, 11}}));
+        p.drawPolygon(QPolygonF({{11, 8},
+                                 {12, 11},
+                                 {15, 11},
+                                 {12.5, 13},
+                                 {13.5, 16},
+                                 {11, 14},
+                                 {8.5, 16},
+                                 {9.5, 13},
+                                 {7, 11},
+                                 {10, 11}}));
       }
       break;
     case glyph::pencil:
@@ -356,7 +400,8 @@ void draw_glyph(QPainter& p, const picture_def& d) {
       p.drawRect(QRectF(0.5, 4.5, 15, 7));
       p.setPen(Qt::NoPen);
       p.setBrush(c);
-      for (int x = 2; x <= 11; x += 4) p.drawPolygon(QPolygonF({{x + 0.0, 6}, {x + 3.0, 8}, {x + 0.0, 10}}));
+      for (int x = 2; x <= 11; x += 4)
+        p.drawPolygon(QPolygonF({{x + 0.0, 6}, {x + 3.0, 8}, {x + 0.0, 10}}));
       break;
     case glyph::ruler:
       p.setBrush(amber.lighter(140));
@@ -418,8 +463,8 @@ void draw_glyph(QPainter& p, const picture_def& d) {
       p.setBrush(c);
       p.drawPolygon(QPolygonF({{4, 1}, {8, 6}, {5.5, 6}, {5.5, 14}, {2.5, 14}, {2.5, 6}, {0, 6}}));
       p.setBrush(amber);
-      p.drawPolygon(QPolygonF({{12, 15}, {8, 10}, {10.5, 10}, {10.5, 2}, {13.5, 2}, {13.5, 10},
-                               {16, 10}}));
+      p.drawPolygon(
+          QPolygonF({{12, 15}, {8, 10}, {10.5, 10}, {10.5, 2}, {13.5, 2}, {13.5, 10}, {16, 10}}));
       break;
     case glyph::disk:
       p.setBrush(c);
@@ -485,14 +530,15 @@ QImage draw_logo(const picture_def& d) {
   p.setPen(Qt::NoPen);
   p.setBrush(d.colour);
   const double w = d.width, h = d.height;
-  p.drawPolygon(QPolygonF({{w * 0.08, h * 0.55}, {w * 0.92, h * 0.55}, {w * 0.84, h * 0.75},
-                           {w * 0.14, h * 0.75}}));
+  p.drawPolygon(QPolygonF(
+      {{w * 0.08, h * 0.55}, {w * 0.92, h * 0.55}, {w * 0.84, h * 0.75}, {w * 0.14, h * 0.75}}));
   p.setBrush(Qt::white);
   p.drawRect(QRectF(w * 0.62, h * 0.32, w * 0.16, h * 0.23));
   p.setBrush(red);
   p.drawRect(QRectF(w * 0.66, h * 0.16, w * 0.06, h * 0.16));
   p.setBrush(QColor(200, 120, 40));
-  for (int i = 0; i < 4; ++i) p.drawRect(QRectF(w * (0.18 + i * 0.1), h * 0.42, w * 0.08, h * 0.13));
+  for (int i = 0; i < 4; ++i)
+    p.drawRect(QRectF(w * (0.18 + i * 0.1), h * 0.42, w * 0.08, h * 0.13));
   return img;
 }
 
@@ -501,9 +547,10 @@ QImage draw_logo(const picture_def& d) {
 const std::vector<std::string>& picture_names() {
   static const std::vector<std::string> names = [] {
     std::vector<std::string> v;
-    for (const auto& [name, def] : defs()) v.push_back(name == "refresh.bmp"    ? "REFRESH.BMP"
-                                                       : name == "refreshn.bmp" ? "REFRESHN.BMP"
-                                                                                : name);
+    for (const auto& [name, def] : defs())
+      v.push_back(name == "refresh.bmp"    ? "REFRESH.BMP"
+                  : name == "refreshn.bmp" ? "REFRESHN.BMP"
+                                           : name);
     return v;
   }();
   return names;

@@ -1,6 +1,7 @@
 #include "reference/rate_ex.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -177,7 +178,21 @@ double ask_rate_ex(run& r, const rate_request& q, keltrav* app) {
 }
 
 void install_rate_ex(keltrav& app) {
-  install_rate_dialog([&app](run& r, const rate_request& q) { return ask_rate_ex(r, q, &app); });
+  // The dialog outlives no application object: once it is gone, the unguarded form serves.
+  QPointer<keltrav> guarded(&app);
+  install_rate_dialog([guarded](run& r, const rate_request& q) {
+    return ask_rate_ex(r, q, guarded.data());
+  });
 }
+
+namespace {
+
+// Every application object of the program guards its toolbar while the dialog is open.
+const bool hooked = [] {
+  on_app_created([](keltrav& app) { install_rate_ex(app); });
+  return true;
+}();
+
+}  // namespace
 
 }  // namespace kelt

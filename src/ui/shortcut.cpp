@@ -15,7 +15,9 @@ shortcut_menu& installed() {
 
 }  // namespace
 
-void set_shortcut_menu(shortcut_menu menu) { installed() = std::move(menu); }
+void set_shortcut_menu(shortcut_menu menu) {
+  installed() = std::move(menu);
+}
 
 void open_shortcut_menu(QWidget* control, const QPoint& global_pos) {
   if (installed()) {

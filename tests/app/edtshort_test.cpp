@@ -41,12 +41,12 @@ TEST(font_answer, name_size_and_style_letters) {
       {"Verdana,10.5,I", "Verdana", 10.5, false, true},
       {"Tahoma,9,", "Tahoma", 9, false, false},
       {"Times New Roman,11,N", "Times New Roman", 11, false, false},
-      {"Tahoma,9", "Tahoma", 9, false, false},      // no style part
-      {"Arial", "Arial", 0, false, false},          // no size either
-      {"Arial,,BI", "Arial", 0, true, true},        // an empty size keeps the size
-      {"Arial,large,B", "Arial", 0, true, false},   // so does one that is no number
+      {"Tahoma,9", "Tahoma", 9, false, false},     // no style part
+      {"Arial", "Arial", 0, false, false},         // no size either
+      {"Arial,,BI", "Arial", 0, true, true},       // an empty size keeps the size
+      {"Arial,large,B", "Arial", 0, true, false},  // so does one that is no number
       {"Arial,-4,B", "Arial", 0, true, false},
-      {",12,I", "", 12, false, true},               // an empty name keeps the name
+      {",12,I", "", 12, false, true},  // an empty name keeps the name
       {" Arial , 12 , ib", "Arial", 12, true, true},
   };
   for (const font_case& c : cases) {

@@ -96,10 +96,12 @@ TEST_F(help_test, f1_without_a_file_shows_nothing_and_an_empty_start_is_the_curr
 
 // The help file that comes with the program describes the menu and the toolbar as built.
 TEST(shipped_help, names_every_pad_bar_and_toolbar_control) {
-  const std::string html = read_file(fs::path(KELT_SOURCE_DIR) / "resources" / "help" / "kelt.html");
+  const std::string html =
+      read_file(fs::path(KELT_SOURCE_DIR) / "resources" / "help" / "kelt.html");
   ASSERT_FALSE(html.empty());
   auto as_html = [](std::string s) {
-    for (size_t at = 0; (at = s.find('&', at)) != std::string::npos; at += 5) s.replace(at, 1, "&amp;");
+    for (size_t at = 0; (at = s.find('&', at)) != std::string::npos; at += 5)
+      s.replace(at, 1, "&amp;");
     return s;
   };
   {

@@ -33,7 +33,7 @@ constexpr int tools_bars = 10;
 constexpr int admin_bars = 11;
 
 int bars_of(const std::string& pad) {
-  return pad == "Operating" ? operating_bars
+  return pad == "Operating"     ? operating_bars
          : pad == "FixtureBook" ? fixture_bars
          : pad == "Tools"       ? tools_bars
                                 : admin_bars;
@@ -70,11 +70,11 @@ class menu_test : public app_test {
       auto* w = new command_window(&pressed_);
       auto* spinner = new QSpinBox(w);
       spinner->setObjectName("Spinner1");
-      for (const char* p : {"operat_but1.ComWshee", "operat_but1.ComFrt", "operat_but1.ComExp",
-                            "operat_but1.ComDem", "operat_but1.ComShelt", "operat_but1.ComPayves",
-                            "commandgroup1.ComRunCost", "commandgroup1.ComNote",
-                            "commandgroup1.CommHire", "commandgroup1.ComPrelim", "Command1",
-                            "ComPayves"}) {
+      for (const char* p :
+           {"operat_but1.ComWshee", "operat_but1.ComFrt", "operat_but1.ComExp",
+            "operat_but1.ComDem", "operat_but1.ComShelt", "operat_but1.ComPayves",
+            "commandgroup1.ComRunCost", "commandgroup1.ComNote", "commandgroup1.CommHire",
+            "commandgroup1.ComPrelim", "Command1", "ComPayves"}) {
         w->button(p);
       }
       for (const char* a : {"del_voy", "recalc_bunk", "pr_bunk"}) w->action(a);
@@ -99,9 +99,8 @@ class menu_test : public app_test {
       }
       auto* book = new QCheckBox(w);
       book->setObjectName("ChBook");
-      QObject::connect(book, &QCheckBox::clicked, [this](bool on) {
-        pressed_.push_back(on ? "ChBook on" : "ChBook off");
-      });
+      QObject::connect(book, &QCheckBox::clicked,
+                       [this](bool on) { pressed_.push_back(on ? "ChBook on" : "ChBook off"); });
       for (const char* p : {"ComBig", "comNew", "ComROE", "ComDoc", "ComPrelim", "CommHire"}) {
         w->button(p);
       }
@@ -130,12 +129,36 @@ TEST_F(menu_test, pads_and_bars_in_their_order_with_their_captions_and_pictures)
   // "-" a separator, "*" after a caption: the bar shows a picture.
   const std::map<std::string, std::vector<std::string>> expected{
       {"Operating",
-       {"Voyage List*", "Year*", "-", "New Voyage*", "Rename Voyage*", "Remove Voyage*",
-        "Recalculate Bunker*", "-", "Route*", "Freight*", "Voyage Expenses*", "Demmurrage*",
-        "Sheltering*", "Reported Run Cost*", "-", "Voyage Note*", "Voyage File*",
-        "Voyage Bunker Consumption Report*", "Time & Speed & Bunker Consumption*", "-",
-        "Separate VesPayments*", "-", "Hire Paid*", "-", "Estimated Run Cost*", "-", "Journal*",
-        "Position List*", "-", "Exit*"}},
+       {"Voyage List*",
+        "Year*",
+        "-",
+        "New Voyage*",
+        "Rename Voyage*",
+        "Remove Voyage*",
+        "Recalculate Bunker*",
+        "-",
+        "Route*",
+        "Freight*",
+        "Voyage Expenses*",
+        "Demmurrage*",
+        "Sheltering*",
+        "Reported Run Cost*",
+        "-",
+        "Voyage Note*",
+        "Voyage File*",
+        "Voyage Bunker Consumption Report*",
+        "Time & Speed & Bunker Consumption*",
+        "-",
+        "Separate VesPayments*",
+        "-",
+        "Hire Paid*",
+        "-",
+        "Estimated Run Cost*",
+        "-",
+        "Journal*",
+        "Position List*",
+        "-",
+        "Exit*"}},
       {"FixtureBook",
        {"FixtureList*", "Year*", "-", "Single Type*", "TimeCharter Type*", "Agency Type*", "-",
         "Fixt Description*", "Full List*", "-", "New Fixture*", "Fixt CurrenciesRates*",
@@ -203,9 +226,9 @@ TEST_F(menu_test, the_fixture_under_the_pointer_decides_accounting_and_hire) {
     const char* hire_caption;
   };
   const kind_case cases[] = {
-      {"S", true, false, "HIRE"},     {" ", true, false, "HIRE"},
+      {"S", true, false, "HIRE"},      {" ", true, false, "HIRE"},
       {"I", false, true, "HIRE Paid"}, {"O", false, true, "HIRE Received"},
-      {"B", false, false, "HIRE"},    {"A", false, false, "HIRE"},
+      {"B", false, false, "HIRE"},     {"A", false, false, "HIRE"},
   };
   for (const kind_case& c : cases) {
     open_chart(c.kind);
@@ -233,13 +256,13 @@ TEST_F(menu_test, a_bar_is_disabled_while_its_window_or_its_command_is_missing) 
                         "inv_set", "admin"}) {
     remove_window(w);
   }
-  EXPECT_FALSE(enabled("Operating", 9));    // Route
-  EXPECT_FALSE(enabled("Operating", 11));   // Voyage Expenses needs the route window too
-  EXPECT_TRUE(enabled("Operating", 10));    // Freight
-  EXPECT_FALSE(enabled("Operating", 4));    // New Voyage
-  EXPECT_FALSE(enabled("Operating", 23));   // Hire Paid
-  EXPECT_FALSE(enabled("Operating", 25));   // Estimated Run Cost
-  EXPECT_FALSE(enabled("Operating", 28));   // Position List
+  EXPECT_FALSE(enabled("Operating", 9));   // Route
+  EXPECT_FALSE(enabled("Operating", 11));  // Voyage Expenses needs the route window too
+  EXPECT_TRUE(enabled("Operating", 10));   // Freight
+  EXPECT_FALSE(enabled("Operating", 4));   // New Voyage
+  EXPECT_FALSE(enabled("Operating", 23));  // Hire Paid
+  EXPECT_FALSE(enabled("Operating", 25));  // Estimated Run Cost
+  EXPECT_FALSE(enabled("Operating", 28));  // Position List
   EXPECT_FALSE(enabled("FixtureBook", 16));
   EXPECT_THAT(enabled("Tools"), ElementsAre(1, 2, 6, 10));
   EXPECT_THAT(enabled("Admin"), ElementsAre(2, 3, 4, 11));
@@ -418,8 +441,8 @@ TEST_F(menu_test, fixture_bars_choose_the_kind_turn_the_description_box_and_pres
     int bar;
     const char* button;
   };
-  const press_case cases[] = {{9, "ComBig"}, {11, "comNew"}, {12, "ComROE"},
-                              {13, "ComDoc"}, {14, "ComPrelim"}};
+  const press_case cases[] = {
+      {9, "ComBig"}, {11, "comNew"}, {12, "ComROE"}, {13, "ComDoc"}, {14, "ComPrelim"}};
   for (const press_case& c : cases) {
     pressed_.clear();
     choose("FixtureBook", c.bar);

@@ -24,11 +24,10 @@ namespace kelt::testing {
 // Every window a bar or a toolbar control opens.
 inline const std::vector<std::string>& bar_windows() {
   static const std::vector<std::string> names{
-      "operat",   "fixture", "newv",        "route",   "freight",  "expens",   "shelt",
-      "run_cost", "note",    "perehody",    "vortan",  "hire",     "vescost",  "journal",
-      "velk",     "fixt_acc", "analys",     "PaysOut", "analis_tree", "distanc", "view_kls",
-      "dist_riv", "admin",   "adm_user",    "REF_LIST", "inv_set", "b_r",      "exp_imp",
-      "granalys"};
+      "operat",   "fixture",  "newv",        "route",   "freight",  "expens",   "shelt", "run_cost",
+      "note",     "perehody", "vortan",      "hire",    "vescost",  "journal",  "velk",  "fixt_acc",
+      "analys",   "PaysOut",  "analis_tree", "distanc", "view_kls", "dist_riv", "admin", "adm_user",
+      "REF_LIST", "inv_set",  "b_r",         "exp_imp", "granalys"};
   return names;
 }
 

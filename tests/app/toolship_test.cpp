@@ -75,8 +75,11 @@ class toolbar_test : public app_test {
   }
   // The picture a control shows in a state.
   QImage shown(const char* tooltip, QIcon::Mode mode) {
-    return bar_->control(tooltip)->icon().pixmap(QSize(24, 24), mode).toImage().convertToFormat(
-        QImage::Format_ARGB32);
+    return bar_->control(tooltip)
+        ->icon()
+        .pixmap(QSize(24, 24), mode)
+        .toImage()
+        .convertToFormat(QImage::Format_ARGB32);
   }
   QImage file(const char* name) {
     return load_picture(r_.spr.spr_pict, name).toImage().convertToFormat(QImage::Format_ARGB32);

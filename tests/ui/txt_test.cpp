@@ -7,9 +7,9 @@
 #include <QContextMenuEvent>
 #include <QDialog>
 #include <QMenu>
-#include <QTimer>
 #include <QPlainTextEdit>
 #include <QTextCursor>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QtTest/QTest>

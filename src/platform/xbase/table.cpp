@@ -154,6 +154,8 @@ struct table::impl {
 
   uint32_t locked_rec = 0;
   bool table_locked = false;
+  // Writes made under the held record lock that other processes have not been told of yet.
+  bool bump_pending = false;
 
   struct position {
     uint32_t recno;
@@ -328,12 +330,29 @@ struct table::impl {
 
   // --- writes ---
 
-  // Counter bump for a write that is not an append.
+  // Counter bump for a write that is not an append; it tells of every earlier write too.
   void count_write() {
     header_guard h(*f);
     uint32_t before = h.counter();
     uint32_t after = h.commit(h.count());
     sf->counted(before, after);
+    bump_pending = false;
+  }
+
+  // Releases the record lock, first bumping the counter once for the writes made under it.
+  // Other processes refresh on the counter and take the lock before they write, so none acts
+  // on a record half rewritten. Never throws: it runs from destructors, and a bump that fails
+  // leaves the writes in the file to be told of by the next bump.
+  void release_record() noexcept {
+    if (!locked_rec) return;
+    if (bump_pending) {
+      try {
+        count_write();
+      } catch (const std::exception&) {
+      }
+    }
+    f->unlock(record_lock_offset(locked_rec), 1);
+    locked_rec = 0;
   }
 
   // Rewrites record r from the copy after `change` edited it. On a shared table the record
@@ -342,8 +361,9 @@ struct table::impl {
   template <typename F>
   void write_record(uint32_t r, F&& change) {
     need_writable();
+    const bool under_own_lock = !exclusive && locked_rec == r;
     std::optional<held_lock> temp;
-    if (!exclusive && locked_rec != r) {
+    if (!exclusive && !under_own_lock) {
       if (!f->try_lock(record_lock_offset(r), 1, lock_kind::exclusive)) {
         throw xbase_error(errc::record_in_use, path,
                           "record " + std::to_string(r) + " is locked by another user");
@@ -355,7 +375,11 @@ struct table::impl {
     change(buf);  // a refused value throws here, before anything is written
     f->write_at(sf->record_offset(r), buf.data(), buf.size());
     sf->wrote(r, buf.data());
-    count_write();
+    if (under_own_lock) {
+      bump_pending = true;  // told of when the lock goes
+    } else {
+      count_write();
+    }
   }
 
   // Memo texts stored for a record buffer; pointers set in buf.
@@ -392,6 +416,7 @@ struct table::impl {
       f->write_at(sf->record_offset(recno), buf.data(), buf.size());
       uint32_t before = h.counter();
       uint32_t after = h.commit(recno);
+      bump_pending = false;
       if (current) {
         sf->wrote(recno, buf.data());
         sf->counted(before, after);
@@ -420,7 +445,7 @@ table::table(std::unique_ptr<impl> p) : p_(std::move(p)) {
 
 table::~table() {
   if (!p_ || !p_->f) return;
-  if (p_->locked_rec) p_->f->unlock(record_lock_offset(p_->locked_rec), 1);
+  p_->release_record();
   if (p_->table_locked) p_->f->unlock(dbf::lock_table, 1);
 }
 
@@ -698,18 +723,21 @@ record table::blank_record(bool with_memo) const {
 
 namespace {
 
-// Fields of r written into buf (memo texts collected for writing after every other field
-// encoded without complaint).
+// Fields of a record object (its structure rs and values) written into buf; memo texts are
+// collected for writing after every other field encoded without complaint. A record made by
+// this table has its fields in the table's order, so no name is looked up.
 std::vector<std::pair<const field_def*, const value*>> fill(const structure& s, const record& r,
+                                                            const std::vector<value>& values,
                                                             char* buf) {
   std::vector<std::pair<const field_def*, const value*>> memos;
   const structure& rs = r.fields();
+  const bool same = &rs == &s;
   for (size_t i = 0; i < rs.size(); ++i) {
     if (rs[i].type == ftype::nullflags) continue;
-    int j = s.find(rs[i].name);
+    int j = same ? static_cast<int>(i) : s.find(rs[i].name);
     if (j < 0) continue;
     const field_def& f = s[static_cast<size_t>(j)];
-    const value& v = r[rs[i].name];
+    const value& v = values[i];
     if (f.is_memo()) {
       if (r.with_memo()) memos.emplace_back(&f, &v);
       continue;
@@ -728,7 +756,7 @@ void table::gather(const record& r) {
   if (!r.structure_) return;
   p.write_record(p.recno, [&](std::string& buf) {
     std::string work = buf;
-    auto memos = naming(p.path, [&] { return fill(p.fields(), r, work.data()); });
+    auto memos = naming(p.path, [&] { return fill(p.fields(), r, r.values_, work.data()); });
     for (auto& [f, v] : memos) p.store_memo(*f, work, *v);
     buf.swap(work);
   });
@@ -747,7 +775,7 @@ void table::append(const record& r) {
   p.check();
   std::string buf = p.sf->blank();
   if (r.structure_) {
-    auto memos = naming(p.path, [&] { return fill(p.fields(), r, buf.data()); });
+    auto memos = naming(p.path, [&] { return fill(p.fields(), r, r.values_, buf.data()); });
     for (auto& [f, v] : memos) p.store_memo(*f, buf, *v);
   }
   p.append_record(std::move(buf));
@@ -996,23 +1024,22 @@ value table::eval(const expression& e) const {
 
 bool table::try_lock() {
   impl& p = *p_;
-  p.check();
   p.need_record();
   if (p.exclusive) return true;
   p.need_writable();
   if (p.locked_rec != p.recno) {
     if (!p.f->try_lock(record_lock_offset(p.recno), 1, lock_kind::exclusive)) return false;
-    if (p.locked_rec) p.f->unlock(record_lock_offset(p.locked_rec), 1);
+    p.release_record();
     p.locked_rec = p.recno;
   }
+  // Reading the record under the lock makes it current whoever wrote it, even a program that
+  // keeps no change counter; the rest of the copy is brought up to date by navigation.
   p.sf->reread(*p.f, p.recno);
   return true;
 }
 
 void table::unlock() {
-  impl& p = *p_;
-  if (p.locked_rec) p.f->unlock(record_lock_offset(p.locked_rec), 1);
-  p.locked_rec = 0;
+  p_->release_record();
 }
 
 bool table::locked() const {
