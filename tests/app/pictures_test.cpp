@@ -80,17 +80,6 @@ TEST_F(pictures_test, a_disabled_picture_is_its_twin_in_grey) {
 }
 
 TEST_F(pictures_test, written_pictures_load_back_with_the_background_transparent) {
-  if (getenv("T_FMT")) { QImage i(8, 8, QImage::Format_RGB32); i.fill(Qt::red); EXPECT_TRUE(i.save(QString::fromStdString((dir_ / "x").string()), getenv("T_FMT"))); return; }
-  if (getenv("T_ONLY")) {
-    for (const std::string& n : picture_names()) {
-      if (n.find(getenv("T_ONLY")) == std::string::npos) continue;
-      QImage i = draw_picture(n);
-      const char* f = n.ends_with(".jpg") ? "JPG" : n.ends_with(".ico") ? "ICO" : "BMP";
-      if (!getenv("T_NOSAVE")) EXPECT_TRUE(i.save(QString::fromStdString((dir_ / n).string()), f));
-    }
-    return;
-  }
-  if (getenv("T_NOWRITE")) return;
   write_pictures(dir_);
   for (const std::string& n : picture_names()) EXPECT_TRUE(fs::exists(dir_ / n)) << n;
 
@@ -102,8 +91,8 @@ TEST_F(pictures_test, written_pictures_load_back_with_the_background_transparent
   EXPECT_EQ(QImage((dir_ / "open16.bmp").c_str()).convertToFormat(QImage::Format_RGB32),
             draw_picture("open16.bmp"));
 
-  if (getenv("T_JPG")) EXPECT_FALSE(load_picture(dir_.string(), "logo.jpg").isNull());
-  if (getenv("T_ICO")) EXPECT_FALSE(load_picture(dir_.string(), "main.ico").isNull());
+  EXPECT_FALSE(load_picture(dir_.string(), "logo.jpg").isNull());
+  EXPECT_FALSE(load_picture(dir_.string(), "main.ico").isNull());
   EXPECT_TRUE(load_picture(dir_.string(), "nothing.bmp").isNull());
   EXPECT_TRUE(load_picture("", "open16.bmp").isNull());
 

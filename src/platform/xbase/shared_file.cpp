@@ -106,14 +106,44 @@ void shared_file::read_records(file& f, uint32_t count, std::vector<char>& out) 
 std::vector<std::shared_ptr<tag_index>> shared_file::live_tags() {
   std::vector<std::shared_ptr<tag_index>> out;
   size_t keep = 0;
-  for (auto& w : tags_) {
-    if (auto t = w.lock()) {
+  for (auto& st : tags_) {
+    if (auto t = st.tag.lock()) {
       out.push_back(t);
-      tags_[keep++] = w;
+      if (&tags_[keep] != &st) tags_[keep] = std::move(st);
+      ++keep;
     }
   }
   tags_.resize(keep);
   return out;
+}
+
+std::vector<bool> shared_file::fields_named(const tag_def& def) const {
+  const structure& s = *meta_.fields;
+  std::vector<bool> reads(s.size(), false);
+  // Every word of the texts, quoted ones too: a word too many only costs an update.
+  for (const std::string* text : {&def.key, &def.for_filter}) {
+    const std::string& t = *text;
+    for (size_t i = 0; i < t.size();) {
+      auto word_char = [&](size_t k) {
+        char c = t[k];
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+               c == '_';
+      };
+      if (!word_char(i)) {
+        ++i;
+        continue;
+      }
+      size_t end = i;
+      while (end < t.size() && word_char(end)) ++end;
+      int f = s.find(std::string_view(t).substr(i, end - i));
+      if (f >= 0) {
+        if (s[static_cast<size_t>(f)].is_memo()) return {};
+        reads[static_cast<size_t>(f)] = true;
+      }
+      i = end;
+    }
+  }
+  return reads;
 }
 
 void shared_file::check(file& f) {
@@ -158,15 +188,39 @@ void shared_file::reread(file& f, uint32_t recno) {
 
 void shared_file::wrote(uint32_t recno, const char* rec) {
   const uint32_t len = meta_.record_length;
+  const structure& s = *meta_.fields;
+  // Fields whose bytes changed; a tag that names none of them keeps its key. The delete flag
+  // (byte 0) counts as a change for every tag.
+  std::vector<bool> changed;
+  bool all = true;
   if (recno == count_ + 1) {
     records_.insert(records_.end(), rec, rec + len);
     ++count_;
   } else if (recno >= 1 && recno <= count_) {
-    std::memcpy(records_.data() + uint64_t{recno - 1} * len, rec, len);
+    char* old = records_.data() + uint64_t{recno - 1} * len;
+    all = old[0] != rec[0];
+    if (!all) {
+      changed.assign(s.size(), false);
+      for (size_t i = 0; i < s.size(); ++i) {
+        const field_def& f = s[i];
+        changed[i] = std::memcmp(old + f.offset, rec + f.offset, f.width) != 0;
+      }
+    }
+    std::memcpy(old, rec, len);
   } else {
     return;
   }
-  for (auto& t : live_tags()) t->update(recno, record(recno), this);
+  size_t keep = 0;
+  for (auto& st : tags_) {
+    auto t = st.tag.lock();
+    if (!t) continue;
+    bool touched = all || st.reads.empty();
+    for (size_t i = 0; !touched && i < changed.size(); ++i) touched = changed[i] && st.reads[i];
+    if (touched) t->update(recno, record(recno), this);
+    if (&tags_[keep] != &st) tags_[keep] = std::move(st);
+    ++keep;
+  }
+  tags_.resize(keep);
 }
 
 void shared_file::counted(uint32_t before, uint32_t after) {
@@ -181,7 +235,7 @@ std::shared_ptr<tag_index> shared_file::tag(const tag_def& def) {
   }
   auto t = std::make_shared<tag_index>(def, *meta_.fields);
   t->build(records_.data(), count_, meta_.record_length, this);
-  tags_.push_back(t);
+  tags_.push_back({t, fields_named(def)});
   return t;
 }
 

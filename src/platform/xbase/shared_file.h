@@ -71,6 +71,9 @@ class shared_file final : public memo_source {
   void read_records(file& f, uint32_t count, std::vector<char>& out) const;
   void open_memo(env& e, bool writable);
   std::vector<std::shared_ptr<tag_index>> live_tags();
+  // By field, whether a tag's key or filter names it; empty when they name a memo field, whose
+  // text changes without the record's bytes changing.
+  std::vector<bool> fields_named(const tag_def& def) const;
 
   env* env_ = nullptr;
   std::string identity_;
@@ -81,7 +84,11 @@ class shared_file final : public memo_source {
   uint32_t seen_ = 0;  // the change counter this copy reflects
   std::string blank_;
   std::unique_ptr<memo_file> memo_;
-  std::vector<std::weak_ptr<tag_index>> tags_;
+  struct shared_tag {
+    std::weak_ptr<tag_index> tag;
+    std::vector<bool> reads;  // see fields_named: empty reads everything
+  };
+  std::vector<shared_tag> tags_;
 };
 
 }  // namespace xb
