@@ -89,9 +89,7 @@ adm_user::adm_user(keltrav& app, QWidget* parent)
   layout->addLayout(buttons);
 }
 
-adm_user::~adm_user() {
-  if (guarded_) app_.prev_close(true);
-}
+adm_user::~adm_user() = default;
 
 bool adm_user::init(std::string_view what_do) {
   if (what_do == "STOR") {
@@ -106,8 +104,7 @@ bool adm_user::init(std::string_view what_do) {
   }
   show_choice(reports_, run_.usr, "USR_PRN_REP");
   show_choice(invoices_, run_.usr, "USR_PRN_INV");
-  app_.prev_close(false);
-  guarded_ = true;
+  guard_.take(&app_);
   return true;
 }
 
@@ -134,10 +131,7 @@ void adm_user::reject() {
 }
 
 void adm_user::done(int r) {
-  if (guarded_) {
-    guarded_ = false;
-    app_.prev_close(true);
-  }
+  guard_.release();
   QDialog::done(r);
 }
 
@@ -152,11 +146,7 @@ bool adm_user::run_modal(keltrav& app, std::string_view what_do) {
 namespace {
 
 const bool registered = [] {
-  register_window("adm_user", {[](keltrav& app, const std::string& param) -> QWidget* {
-                                 if (!adm_user::run_modal(app, param)) app.open_refused();
-                                 return nullptr;
-                               },
-                               true});
+  register_modal_window<adm_user>("adm_user");
   return true;
 }();
 

@@ -4,6 +4,8 @@
 #include <QDialog>
 #include <string_view>
 
+#include "app/keltrav.h"
+
 class QComboBox;
 
 namespace kelt {
@@ -41,7 +43,7 @@ class adm_user : public QDialog {
   run& run_;
   QComboBox* reports_ = nullptr;
   QComboBox* invoices_ = nullptr;
-  bool guarded_ = false;
+  modal_guard guard_;
 };
 
 // Restores usr_prn_rep and usr_prn_inv from the per-user file; both empty when the report

@@ -212,9 +212,7 @@ admin::admin(keltrav& app, QWidget* parent)
   layout->addLayout(buttons);
 }
 
-admin::~admin() {
-  if (guarded_) app_.prev_close(true);
-}
+admin::~admin() = default;
 
 QWidget* admin::make_program_page() {
   admin_binder b{&run_, &refreshers_};
@@ -470,18 +468,14 @@ bool admin::init(std::string_view what_do) {
   clear_passwords();
   refresh();
   pages_->setCurrentIndex(0);
-  app_.prev_close(false);
-  guarded_ = true;
+  guard_.take(&app_);
   return true;
 }
 
 void admin::reject() {}
 
 void admin::done(int r) {
-  if (guarded_) {
-    guarded_ = false;
-    app_.prev_close(true);
-  }
+  guard_.release();
   QDialog::done(r);
 }
 
@@ -496,11 +490,7 @@ bool admin::run_modal(keltrav& app, std::string_view what_do) {
 namespace {
 
 const bool registered = [] {
-  register_window("admin", {[](keltrav& app, const std::string& param) -> QWidget* {
-                              if (!admin::run_modal(app, param)) app.open_refused();
-                              return nullptr;
-                            },
-                            true});
+  register_modal_window<admin>("admin");
   return true;
 }();
 

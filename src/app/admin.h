@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/run.h"
+#include "app/keltrav.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -78,7 +79,7 @@ class admin : public QDialog {
   std::array<password_field, 3> passwords_;
   std::vector<std::function<void()>> refreshers_;
   bool vosgren_at_open_ = false;
-  bool guarded_ = false;  // prev_close(false) was called and awaits its pair
+  modal_guard guard_;
   bool refreshing_ = false;
 };
 

@@ -46,6 +46,7 @@ bool window_registered(std::string_view name);
 // application object, usually from a static initialiser: the hook runs at the end of the
 // object's construction.
 void on_app_created(std::function<void(keltrav&)> hook);
+
 // The kind registered under a name, nullptr when none: for the windows that are made straight
 // into a slot of their own (the chart windows) or made without being shown (the ticker).
 const window_kind* find_window(std::string_view name);
@@ -154,6 +155,42 @@ class keltrav : public QObject {
   bool lisclean_ = false;
   QEventLoop* loop_ = nullptr;
   std::function<void(const stop_now&)> outer_stop_;
+};
+
+// Registers a modal window class W whose static run_modal(app, param) runs it to its end and
+// answers false when its initialisation refused.
+template <class W>
+void register_modal_window(const std::string& name) {
+  register_window(name, {[](keltrav& app, const std::string& param) -> QWidget* {
+                           if (!W::run_modal(app, param)) app.open_refused();
+                           return nullptr;
+                         },
+                         true});
+}
+
+// Holds the main window's guard off (toolbar and close box disabled) while a modal window is
+// open: taken when the window shows, given back once when it closes or is destroyed.
+class modal_guard {
+ public:
+  modal_guard() = default;
+  modal_guard(const modal_guard&) = delete;
+  modal_guard& operator=(const modal_guard&) = delete;
+  ~modal_guard() { release(); }
+  void take(keltrav* app) {
+    if (app_ || !app) return;
+    app_ = app;
+    app_->prev_close(false);
+  }
+  void release() {
+    if (!app_) return;
+    keltrav* app = app_;
+    app_ = nullptr;
+    app->prev_close(true);
+  }
+  bool held() const { return app_ != nullptr; }
+
+ private:
+  QPointer<keltrav> app_;
 };
 
 }  // namespace kelt

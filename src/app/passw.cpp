@@ -54,9 +54,9 @@ bool ask(run& r, double level, keltrav* app) {
   QWidget* parent = app ? static_cast<QWidget*>(app->main_window()) : nullptr;
   passw_window w(r, level, parent);
   centre_window(&w);
-  if (app) app->prev_close(false);
+  modal_guard guard;
+  guard.take(app);
   w.exec();
-  if (app) app->prev_close(true);
   return !w.granted();
 }
 

@@ -598,7 +598,10 @@ std::string find_picture(std::string_view dir, std::string_view name) {
 QPixmap load_picture(std::string_view dir, std::string_view name) {
   const std::string file = find_picture(dir, name);
   if (file.empty()) return {};
-  QImage img(QString::fromStdString(file));
+  // Read in the format the name gives, so that no other image plugin is probed and loaded.
+  const std::string ext = xb::upper(std::filesystem::path(file).extension().string());
+  const char* format = ext == ".JPG" || ext == ".JPEG" ? "JPG" : ext == ".ICO" ? "ICO" : "BMP";
+  QImage img(QString::fromStdString(file), format);
   if (img.isNull()) return {};
   QPixmap pic = QPixmap::fromImage(img);
   if (!img.hasAlphaChannel()) {

@@ -171,9 +171,9 @@ double ask_rate_ex(run& r, const rate_request& q, keltrav* app) {
   QWidget* parent = app ? static_cast<QWidget*>(app->main_window()) : QApplication::activeWindow();
   rate_ex w(r, q, parent);
   centre_window(&w);
-  if (app) app->prev_close(false);
+  modal_guard guard;
+  guard.take(app);
   w.exec();
-  if (app) app->prev_close(true);
   return w.rr();
 }
 

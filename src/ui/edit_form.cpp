@@ -88,10 +88,7 @@ void edit_form::refresh_fields() {
 }
 
 void edit_form::init_form() {
-  if (isModal() && !guarded_) {
-    app_.prev_close(false);
-    guarded_ = true;
-  }
+  if (isModal()) guard_.take(&app_);
 }
 
 void edit_form::check_save() {
@@ -117,9 +114,7 @@ void edit_form::done(int r) {
 }
 
 void edit_form::unguard() {
-  if (!guarded_) return;
-  guarded_ = false;
-  app_.prev_close(true);
+  guard_.release();
 }
 
 }  // namespace kelt

@@ -10,6 +10,7 @@
 
 #include "platform/xbase/table.h"
 #include "ui/host.h"
+#include "app/keltrav.h"
 
 class QVBoxLayout;
 
@@ -84,7 +85,7 @@ class edit_form : public QDialog, public change_host {
   keltrav& app_;
   QWidget* body_;
   std::shared_ptr<xb::record> rec_;
-  bool guarded_ = false;
+  modal_guard guard_;
 };
 
 }  // namespace kelt

@@ -13,6 +13,13 @@
 #include "frame_fixture.h"
 #include "platform/xbase/text.h"
 
+// The leak checker of the sanitizer build trips over the thread-local storage of the JPEG
+// library that Qt's image plugin loads at run time (it reads a stale slot and stops with a
+// fatal error, not a leak). Without thread-local storage as roots it can only report more.
+extern "C" const char* __lsan_default_options() {
+  return "use_tls=0";
+}
+
 namespace kelt::testing {
 namespace {
 

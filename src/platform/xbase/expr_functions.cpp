@@ -16,24 +16,6 @@ void eval_fail(const eval_ctx& c, const std::string& why) {
                     "cannot evaluate '" + (c.text ? *c.text : std::string()) + "': " + why);
 }
 
-const char* kind_word(vkind k) {
-  switch (k) {
-    case vkind::none:
-      return "nothing";
-    case vkind::text:
-      return "a text";
-    case vkind::number:
-      return "a number";
-    case vkind::date:
-      return "a date";
-    case vkind::datetime:
-      return "a date-time";
-    case vkind::logic:
-      return "a logical value";
-  }
-  return "?";
-}
-
 bool kind_fits(char letter, vkind k) {
   switch (letter) {
     case 'C':

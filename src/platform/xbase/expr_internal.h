@@ -55,7 +55,6 @@ struct builtin {
 const builtin* find_builtin(std::string_view name);
 // Whether a value of kind k may stand where the letter wants one.
 bool kind_fits(char letter, vkind k);
-const char* kind_word(vkind k);
 
 // The comparison rules of the operators, shared with INLIST, BETWEEN, MAX and MIN.
 // equal: '=' (prefix rule for texts unless exact). order: <0, 0, >0; texts padded with

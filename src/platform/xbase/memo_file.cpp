@@ -51,9 +51,10 @@ std::unique_ptr<memo_file> memo_file::open(env& e, const std::string& path, dbf:
   if (!f) f = e.open(path, open_mode::read_only);
   unsigned char h[8];
   size_t got = f->read_at(0, h, sizeof h);
+  const uint64_t size = f->size();
   uint32_t bs = dbt_block;
   if (kind == dbf::memo_kind::fpt) {
-    if (got < sizeof h || f->size() < fpt_header_size) {
+    if (got < sizeof h || size < fpt_header_size) {
       throw xbase_error(errc::damaged, path, "memo file header is truncated");
     }
     bs = static_cast<uint32_t>(h[6] << 8 | h[7]);
@@ -61,7 +62,13 @@ std::unique_ptr<memo_file> memo_file::open(env& e, const std::string& path, dbf:
   } else if (got < 4) {
     throw xbase_error(errc::damaged, path, "memo file header is truncated");
   }
-  return std::unique_ptr<memo_file>(new memo_file(std::move(f), path, kind, bs, can_write));
+  return std::unique_ptr<memo_file>(new memo_file(std::move(f), path, kind, bs, can_write, size));
+}
+
+bool memo_file::holds(uint64_t end) {
+  if (end <= known_size_) return true;
+  known_size_ = f_->size();
+  return end <= known_size_;
 }
 
 void memo_file::create(env& e, const std::string& path, dbf::memo_kind kind, uint32_t block_size) {
@@ -81,22 +88,31 @@ void memo_file::create(env& e, const std::string& path, dbf::memo_kind kind, uin
 std::string memo_file::read(uint32_t block, uint32_t* type) {
   if (type) *type = type_text;
   if (block == 0) return {};
-  const uint64_t size = f_->size();
   const uint64_t off = uint64_t{block} * block_size_;
-  const std::string where = "memo block " + std::to_string(block);
+  auto where = [&] { return "memo block " + std::to_string(block); };
   if (kind_ == dbf::memo_kind::fpt) {
-    if (off < fpt_header_size) damaged(where + " lies in the memo file's header");
-    if (off + 8 > size) damaged(where + " lies past the end of the memo file");
-    unsigned char h[8];
-    f_->read_at(off, h, 8);
-    uint64_t len = dbf::get_be32(h + 4);
-    if (type) *type = dbf::get_be32(h);
-    if (off + 8 + len > size) damaged(where + " runs past the end of the memo file");
-    std::string data(len, '\0');
-    if (f_->read_at(off + 8, data.data(), len) < len) damaged(where + " is truncated");
+    if (off < fpt_header_size) damaged(where() + " lies in the memo file's header");
+    // One read brings the block header and, for the usual short text, the text with it.
+    char first[512];
+    const size_t got = f_->read_at(off, first, sizeof first);
+    if (got < 8) damaged(where() + " lies past the end of the memo file");
+    const uint64_t len = dbf::get_be32(first + 4);
+    if (type) *type = dbf::get_be32(first);
+    if (8 + len <= got) return std::string(first + 8, len);
+    // A long text: its length is checked against the file before it is allocated.
+    if (got < sizeof first || !holds(off + 8 + len)) {
+      damaged(where() + " runs past the end of the memo file");
+    }
+    std::string data(first + 8, got - 8);
+    data.resize(len);
+    const uint64_t rest = len - (got - 8);
+    if (f_->read_at(off + got, data.data() + (got - 8), rest) < rest) {
+      damaged(where() + " is truncated");
+    }
     return data;
   }
-  if (off >= size) damaged(where + " lies past the end of the memo file");
+  const uint64_t size = f_->size();
+  if (off >= size) damaged(where() + " lies past the end of the memo file");
   std::string data;
   char buf[dbt_block];
   for (uint64_t pos = off; pos < size; pos += dbt_block) {
@@ -116,13 +132,11 @@ uint32_t memo_file::write(uint32_t old_block, std::string_view data, uint32_t ty
   if (data.empty()) return 0;
   if (kind_ == dbf::memo_kind::fpt && old_block != 0) {
     const uint64_t off = uint64_t{old_block} * block_size_;
-    const uint64_t size = f_->size();
-    if (off >= fpt_header_size && off + 8 <= size) {
-      unsigned char h[8];
-      f_->read_at(off, h, 8);
+    unsigned char h[8];
+    if (off >= fpt_header_size && f_->read_at(off, h, 8) == 8) {
       uint64_t old_len = dbf::get_be32(h + 4);
       uint64_t room = blocks_for(8 + old_len, block_size_) * block_size_;
-      if (off + 8 + old_len <= size && 8 + data.size() <= room) {
+      if (8 + data.size() <= room && holds(off + 8 + old_len)) {
         std::string buf(8 + data.size(), '\0');
         dbf::put_be32(buf.data(), type);
         dbf::put_be32(buf.data() + 4, static_cast<uint32_t>(data.size()));
@@ -162,6 +176,7 @@ uint32_t memo_file::append(std::string_view data, uint32_t type) {
   if (block + used > 0xFFFFFFFFu) damaged("memo file is full");
   buf.resize(used * block_size_, '\0');
   f_->write_at(block * block_size_, buf.data(), buf.size());
+  known_size_ = std::max(known_size_, (block + used) * block_size_);
   unsigned char nh[4];
   if (fpt) {
     dbf::put_be32(nh, static_cast<uint32_t>(block + used));

@@ -43,13 +43,16 @@ class memo_file {
 
  private:
   memo_file(std::unique_ptr<file> f, std::string path, dbf::memo_kind kind, uint32_t bs,
-            bool writable)
+            bool writable, uint64_t size)
       : f_(std::move(f)),
         path_(std::move(path)),
         kind_(kind),
         block_size_(bs),
-        writable_(writable) {}
+        writable_(writable),
+        known_size_(size) {}
   uint32_t append(std::string_view data, uint32_t type);
+  // Whether the file holds `end` bytes, asking the file only when known_size_ is shorter.
+  bool holds(uint64_t end);
   [[noreturn]] void damaged(const std::string& what) const;
 
   std::unique_ptr<file> f_;
@@ -57,6 +60,7 @@ class memo_file {
   dbf::memo_kind kind_;
   uint32_t block_size_;
   bool writable_;
+  uint64_t known_size_;  // the file is at least this long: it only grows while tables are open
 };
 
 }  // namespace xb

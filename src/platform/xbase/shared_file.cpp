@@ -117,28 +117,27 @@ std::vector<std::shared_ptr<tag_index>> shared_file::live_tags() {
   return out;
 }
 
-std::vector<bool> shared_file::fields_named(const tag_def& def) const {
+std::optional<std::vector<shared_file::span>> shared_file::fields_named(
+    const tag_def& def) const {
   const structure& s = *meta_.fields;
-  std::vector<bool> reads(s.size(), false);
+  std::vector<span> reads;
   // Every word of the texts, quoted ones too: a word too many only costs an update.
-  for (const std::string* text : {&def.key, &def.for_filter}) {
-    const std::string& t = *text;
+  auto word_char = [](char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+  };
+  for (std::string_view t : {std::string_view(def.key), std::string_view(def.for_filter)}) {
     for (size_t i = 0; i < t.size();) {
-      auto word_char = [&](size_t k) {
-        char c = t[k];
-        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-               c == '_';
-      };
-      if (!word_char(i)) {
+      if (!word_char(t[i])) {
         ++i;
         continue;
       }
       size_t end = i;
-      while (end < t.size() && word_char(end)) ++end;
-      int f = s.find(std::string_view(t).substr(i, end - i));
+      while (end < t.size() && word_char(t[end])) ++end;
+      int f = s.find(t.substr(i, end - i));
       if (f >= 0) {
-        if (s[static_cast<size_t>(f)].is_memo()) return {};
-        reads[static_cast<size_t>(f)] = true;
+        const field_def& fd = s[static_cast<size_t>(f)];
+        if (fd.is_memo()) return std::nullopt;
+        reads.push_back({fd.offset, fd.offset + fd.width});
       }
       i = end;
     }
@@ -188,39 +187,30 @@ void shared_file::reread(file& f, uint32_t recno) {
 
 void shared_file::wrote(uint32_t recno, const char* rec) {
   const uint32_t len = meta_.record_length;
-  const structure& s = *meta_.fields;
-  // Fields whose bytes changed; a tag that names none of them keeps its key. The delete flag
-  // (byte 0) counts as a change for every tag.
-  std::vector<bool> changed;
-  bool all = true;
+  // The bytes that changed, [from, to); a tag whose fields lie outside them keeps its key.
+  // The delete flag (byte 0) counts for every tag.
+  uint32_t from = 0, to = len;
   if (recno == count_ + 1) {
     records_.insert(records_.end(), rec, rec + len);
     ++count_;
   } else if (recno >= 1 && recno <= count_) {
     char* old = records_.data() + uint64_t{recno - 1} * len;
-    all = old[0] != rec[0];
-    if (!all) {
-      changed.assign(s.size(), false);
-      for (size_t i = 0; i < s.size(); ++i) {
-        const field_def& f = s[i];
-        changed[i] = std::memcmp(old + f.offset, rec + f.offset, f.width) != 0;
-      }
+    if (old[0] == rec[0]) {
+      while (from < to && old[from] == rec[from]) ++from;
+      while (to > from && old[to - 1] == rec[to - 1]) --to;
     }
     std::memcpy(old, rec, len);
   } else {
     return;
   }
-  size_t keep = 0;
   for (auto& st : tags_) {
-    auto t = st.tag.lock();
-    if (!t) continue;
-    bool touched = all || st.reads.empty();
-    for (size_t i = 0; !touched && i < changed.size(); ++i) touched = changed[i] && st.reads[i];
-    if (touched) t->update(recno, record(recno), this);
-    if (&tags_[keep] != &st) tags_[keep] = std::move(st);
-    ++keep;
+    bool touched = from == 0 || !st.reads;
+    if (!touched) {
+      for (const span& sp : *st.reads) touched = touched || (sp.from < to && from < sp.to);
+    }
+    if (!touched) continue;
+    if (auto t = st.tag.lock()) t->update(recno, record(recno), this);
   }
-  tags_.resize(keep);
 }
 
 void shared_file::counted(uint32_t before, uint32_t after) {

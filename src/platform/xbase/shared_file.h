@@ -4,6 +4,7 @@
 // registry keyed by the file's identity; each open keeps its own descriptor (and so its locks).
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -71,9 +72,12 @@ class shared_file final : public memo_source {
   void read_records(file& f, uint32_t count, std::vector<char>& out) const;
   void open_memo(env& e, bool writable);
   std::vector<std::shared_ptr<tag_index>> live_tags();
-  // By field, whether a tag's key or filter names it; empty when they name a memo field, whose
-  // text changes without the record's bytes changing.
-  std::vector<bool> fields_named(const tag_def& def) const;
+  struct span {
+    uint32_t from, to;  // record bytes [from, to)
+  };
+  // The record bytes of the fields a tag's key or filter names; nullopt when they name a memo
+  // field, whose text changes without the record's bytes changing.
+  std::optional<std::vector<span>> fields_named(const tag_def& def) const;
 
   env* env_ = nullptr;
   std::string identity_;
@@ -86,7 +90,7 @@ class shared_file final : public memo_source {
   std::unique_ptr<memo_file> memo_;
   struct shared_tag {
     std::weak_ptr<tag_index> tag;
-    std::vector<bool> reads;  // see fields_named: empty reads everything
+    std::optional<std::vector<span>> reads;  // see fields_named
   };
   std::vector<shared_tag> tags_;
 };

@@ -723,6 +723,15 @@ record table::blank_record(bool with_memo) const {
 
 namespace {
 
+// A number the record object holds as the field already stores it keeps its stored text:
+// formatting numbers is most of the work of a save, and an editor's save changes few fields.
+// Zero is always written, so that blanks and unreadable texts (read as 0) become "0".
+bool unchanged_number(const field_def& f, const value& v, const char* buf) {
+  if (f.type != ftype::numeric && f.type != ftype::floating) return false;
+  if (v.kind() != vkind::number || v.as_number() == 0) return false;
+  return decode_field(f, buf).as_number() == v.as_number();
+}
+
 // Fields of a record object (its structure rs and values) written into buf; memo texts are
 // collected for writing after every other field encoded without complaint. A record made by
 // this table has its fields in the table's order, so no name is looked up.
@@ -742,6 +751,7 @@ std::vector<std::pair<const field_def*, const value*>> fill(const structure& s, 
       if (r.with_memo()) memos.emplace_back(&f, &v);
       continue;
     }
+    if (unchanged_number(f, v, buf)) continue;
     encode_field(f, v, buf);
   }
   return memos;

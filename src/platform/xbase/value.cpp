@@ -83,27 +83,9 @@ std::string two(int v) {
   return buf;
 }
 
-const char* kind_name(vkind k) {
-  switch (k) {
-    case vkind::none:
-      return "empty";
-    case vkind::text:
-      return "a text";
-    case vkind::number:
-      return "a number";
-    case vkind::date:
-      return "a date";
-    case vkind::datetime:
-      return "a date-time";
-    case vkind::logic:
-      return "a logical value";
-  }
-  return "?";
-}
-
 [[noreturn]] void wrong(vkind have, vkind want) {
   throw xbase_error(errc::wrong_type, "",
-                    std::string("value is ") + kind_name(have) + ", not " + kind_name(want));
+                    std::string("value is ") + kind_word(have) + ", not " + kind_word(want));
 }
 
 constexpr int32_t ms_per_day = 86400000;
@@ -309,6 +291,24 @@ bool value::is_empty() const {
       return !std::get<bool>(v_);
   }
   return true;
+}
+
+const char* kind_word(vkind k) {
+  switch (k) {
+    case vkind::none:
+      return "nothing";
+    case vkind::text:
+      return "a text";
+    case vkind::number:
+      return "a number";
+    case vkind::date:
+      return "a date";
+    case vkind::datetime:
+      return "a date-time";
+    case vkind::logic:
+      return "a logical value";
+  }
+  return "?";
 }
 
 }  // namespace xb

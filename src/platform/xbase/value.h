@@ -14,10 +14,15 @@ namespace xb {
 class date {
  public:
   date() = default;
-  static date from_julian(int32_t jd) { date d; d.jd_ = jd; return d; }
+  static date from_julian(int32_t jd) {
+    date d;
+    d.jd_ = jd;
+    return d;
+  }
   // An invalid day (31.02, month 13, year 0) gives the empty date.
   static date from_ymd(int year, int month, int day);
-  // "dd.mm.yyyy" (also "d.m.yyyy"); blanks or "  .  .    " give the empty date; nullopt when malformed.
+  // "dd.mm.yyyy" (also "d.m.yyyy"); blanks or "  .  .    " give the empty date; nullopt when
+  // malformed.
   static std::optional<date> parse(std::string_view dmy);
   // "yyyymmdd" as a D field stores it; eight blanks give the empty date; nullopt when malformed.
   static std::optional<date> parse_dtos(std::string_view yyyymmdd);
@@ -105,5 +110,8 @@ class value {
  private:
   std::variant<std::monostate, std::string, double, date, datetime, bool> v_;
 };
+
+// "a text", "a number" ... for messages about a value of the wrong kind.
+const char* kind_word(vkind k);
 
 }  // namespace xb
