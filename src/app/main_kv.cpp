@@ -8,7 +8,10 @@
 #include <QMenuBar>
 #include <QVariant>
 #include <QWidget>
+#include <cstdlib>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/help.h"
 #include "app/keltrav.h"
@@ -57,7 +60,8 @@ QObject* find_control(QObject* window, std::string_view path) {
     const size_t dot = path.find('.');
     const std::string_view part = path.substr(0, dot);
     path = dot == std::string_view::npos ? std::string_view() : path.substr(dot + 1);
-    if (!part.empty() && part.find_first_not_of("0123456789") == std::string_view::npos) {
+    if (!part.empty() && part.size() < 4 &&
+        part.find_first_not_of("0123456789") == std::string_view::npos) {
       // The n-th button of a group, in the order the group holds them.
       const auto buttons = at->findChildren<QAbstractButton*>();
       const size_t n = std::stoul(std::string(part));

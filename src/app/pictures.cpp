@@ -60,8 +60,7 @@ enum class glyph {
   letter,
   anchor,
   strip,
-  strip_end,
-  logo
+  strip_end
 };
 
 struct picture_def {
@@ -176,7 +175,6 @@ const std::map<std::string, picture_def>& defs() {
     m["d_l1.bmp"] = {glyph::strip, 64, 22, navy};
     m["d_l1_1.bmp"] = {glyph::strip_end, 8, 22, navy};
     m["d_l1_2.bmp"] = {glyph::strip_end, 8, 22, navy};
-    m["logo.jpg"] = {glyph::logo, 260, 90, navy};
     m["main.ico"] = {glyph::ship, 32, 32, navy};
     return m;
   }();
@@ -486,7 +484,6 @@ void draw_glyph(QPainter& p, const picture_def& d) {
     }
     case glyph::strip:
     case glyph::strip_end:
-    case glyph::logo:
       break;  // drawn in their own sizes by draw_picture
   }
 }
@@ -521,27 +518,6 @@ QImage draw_strip(const picture_def& d, bool end) {
   return img;
 }
 
-QImage draw_logo(const picture_def& d) {
-  QImage img(d.width, d.height, QImage::Format_RGB32);
-  img.fill(QColor(235, 240, 248));
-  QPainter p(&img);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.fillRect(QRectF(0, d.height * 0.7, d.width, d.height * 0.3), sea.lighter(140));
-  p.setPen(Qt::NoPen);
-  p.setBrush(d.colour);
-  const double w = d.width, h = d.height;
-  p.drawPolygon(QPolygonF(
-      {{w * 0.08, h * 0.55}, {w * 0.92, h * 0.55}, {w * 0.84, h * 0.75}, {w * 0.14, h * 0.75}}));
-  p.setBrush(Qt::white);
-  p.drawRect(QRectF(w * 0.62, h * 0.32, w * 0.16, h * 0.23));
-  p.setBrush(red);
-  p.drawRect(QRectF(w * 0.66, h * 0.16, w * 0.06, h * 0.16));
-  p.setBrush(QColor(200, 120, 40));
-  for (int i = 0; i < 4; ++i)
-    p.drawRect(QRectF(w * (0.18 + i * 0.1), h * 0.42, w * 0.08, h * 0.13));
-  return img;
-}
-
 }  // namespace
 
 const std::vector<std::string>& picture_names() {
@@ -561,7 +537,6 @@ QImage draw_picture(std::string_view name) {
   if (it == defs().end()) return {};
   const picture_def& d = it->second;
   if (d.g == glyph::strip || d.g == glyph::strip_end) return draw_strip(d, d.g == glyph::strip_end);
-  if (d.g == glyph::logo) return draw_logo(d);
   const bool icon = xb::lower(name).ends_with(".ico");
   QImage img(d.width, d.height, icon ? QImage::Format_ARGB32 : QImage::Format_RGB32);
   img.fill(icon ? QColor(Qt::transparent) : key_colour);
@@ -581,7 +556,7 @@ void write_pictures(const std::filesystem::path& dir) {
     const std::filesystem::path file = dir / name;
     const QImage img = draw_picture(name);
     const std::string ext = xb::upper(file.extension().string());
-    const char* format = ext == ".JPG" ? "JPG" : ext == ".ICO" ? "ICO" : "BMP";
+    const char* format = ext == ".ICO" ? "ICO" : "BMP";
     if (img.isNull() || !img.save(QString::fromStdString(file.string()), format)) {
       throw std::runtime_error("cannot write " + file.string());
     }

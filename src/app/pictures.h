@@ -13,7 +13,8 @@
 
 namespace kelt {
 
-// Every picture this program draws, by file name (main.bmp is the new-company builder's own).
+// Every picture this program draws, by file name. main.bmp is the new-company builder's own,
+// and the logo (logo.jpg) is the company's: a new company has none until it puts its own there.
 const std::vector<std::string>& picture_names();
 
 // The picture of a name (any case), drawn anew; a null image for a name not drawn here.

@@ -100,7 +100,6 @@ class print_com : public QWidget {
   virtual std::vector<std::string> on_top_slots() const;
   // The table being printed, while a run lasts.
   xb::table* running() const { return running_; }
-  QWidget* row() const { return row_; }
 
  private:
   void dispatch(const std::string& what);
@@ -108,7 +107,6 @@ class print_com : public QWidget {
 
   run& r_;
   keltrav* app_;
-  QWidget* row_;
   QToolButton* print_;
   QToolButton* preview_;
   xb::table* running_ = nullptr;

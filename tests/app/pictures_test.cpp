@@ -13,13 +13,6 @@
 #include "frame_fixture.h"
 #include "platform/xbase/text.h"
 
-// The leak checker of the sanitizer build trips over the thread-local storage of the JPEG
-// library that Qt's image plugin loads at run time (it reads a stale slot and stops with a
-// fatal error, not a leak). Without thread-local storage as roots it can only report more.
-extern "C" const char* __lsan_default_options() {
-  return "use_tls=0";
-}
-
 namespace kelt::testing {
 namespace {
 
@@ -47,7 +40,7 @@ TEST_F(pictures_test, every_named_picture_is_drawn_in_its_size) {
       {"open16.bmp", 16, 16},  {"exit_s16.bmp", 16, 16}, {"globe.bmp", 24, 24},
       {"exit.bmp", 24, 24},    {"exit_dis.bmp", 24, 24}, {"hire_p.bmp", 24, 24},
       {"REFRESH.BMP", 24, 24}, {"d_l1.bmp", 64, 22},     {"d_l1_1.bmp", 8, 22},
-      {"logo.jpg", 260, 90},   {"main.ico", 32, 32},
+      {"main.ico", 32, 32},
   };
   for (const size_case& c : cases) {
     const QImage img = draw_picture(c.name);
@@ -98,7 +91,6 @@ TEST_F(pictures_test, written_pictures_load_back_with_the_background_transparent
   EXPECT_EQ(QImage((dir_ / "open16.bmp").c_str()).convertToFormat(QImage::Format_RGB32),
             draw_picture("open16.bmp"));
 
-  EXPECT_FALSE(load_picture(dir_.string(), "logo.jpg").isNull());
   EXPECT_FALSE(load_picture(dir_.string(), "main.ico").isNull());
   EXPECT_TRUE(load_picture(dir_.string(), "nothing.bmp").isNull());
   EXPECT_TRUE(load_picture("", "open16.bmp").isNull());

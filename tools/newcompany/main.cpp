@@ -7,14 +7,6 @@
 #include "builder.h"
 #include "platform/msg/msg.h"
 
-// The leak checker of the sanitizer build trips over the thread-local storage of the JPEG
-// library that Qt's image plugin loads at run time (the logo is a JPEG): it reads a stale slot
-// and stops with a fatal error, not a leak. Without thread-local storage as roots it can only
-// report more.
-extern "C" const char* __lsan_default_options() {
-  return "use_tls=0";
-}
-
 namespace {
 
 // Messages of the data layer go to the terminal; a question is answered No.

@@ -196,6 +196,10 @@ meta read_meta(file& f) {
 }
 
 void stamp_header(std::string& header, uint32_t count, uint32_t counter) {
+  stamp_header(header.data(), count, counter);
+}
+
+void stamp_header(char* header, uint32_t count, uint32_t counter) {
   std::time_t now = std::time(nullptr);
   std::tm tm{};
   localtime_r(&now, &tm);
@@ -205,8 +209,8 @@ void stamp_header(std::string& header, uint32_t count, uint32_t counter) {
   header[1] = static_cast<char>(yy);
   header[2] = static_cast<char>(tm.tm_mon + 1);
   header[3] = static_cast<char>(tm.tm_mday);
-  put_le32(header.data() + off_count, count);
-  put_le32(header.data() + off_counter, counter);
+  put_le32(header + off_count, count);
+  put_le32(header + off_counter, counter);
 }
 
 std::string build_header(const structure& s, uint8_t version, uint8_t codepage, uint32_t count,

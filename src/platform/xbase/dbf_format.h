@@ -57,6 +57,7 @@ std::string build_header(const structure& s, uint8_t version, uint8_t codepage, 
 // Record count, change counter and the date of last update set in a raw header (at least
 // 20 bytes).
 void stamp_header(std::string& header, uint32_t count, uint32_t counter);
+void stamp_header(char* header, uint32_t count, uint32_t counter);
 
 // A record with every field blank (memo pointers 0).
 std::string blank_record(const structure& s, uint32_t record_length);

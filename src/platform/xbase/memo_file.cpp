@@ -132,9 +132,16 @@ uint32_t memo_file::write(uint32_t old_block, std::string_view data, uint32_t ty
   if (data.empty()) return 0;
   if (kind_ == dbf::memo_kind::fpt && old_block != 0) {
     const uint64_t off = uint64_t{old_block} * block_size_;
-    unsigned char h[8];
-    if (off >= fpt_header_size && f_->read_at(off, h, 8) == 8) {
+    // The old block's header, and for a short text the text: a save that leaves the text as
+    // it was writes nothing.
+    char h[512];
+    const size_t got = off >= fpt_header_size ? f_->read_at(off, h, sizeof h) : 0;
+    if (got >= 8) {
       uint64_t old_len = dbf::get_be32(h + 4);
+      if (dbf::get_be32(h) == type && old_len == data.size() && 8 + old_len <= got &&
+          std::memcmp(h + 8, data.data(), data.size()) == 0) {
+        return old_block;
+      }
       uint64_t room = blocks_for(8 + old_len, block_size_) * block_size_;
       if (8 + data.size() <= room && holds(off + 8 + old_len)) {
         std::string buf(8 + data.size(), '\0');

@@ -178,11 +178,18 @@ void shared_file::check(file& f) {
 
 void shared_file::reread(file& f, uint32_t recno) {
   if (recno == 0 || recno > count_) return;
-  std::string buf(meta_.record_length, '\0');
-  if (f.read_at(record_offset(recno), buf.data(), buf.size()) < buf.size()) {
+  const size_t len = meta_.record_length;
+  char small[1024];
+  std::string large;
+  char* buf = small;
+  if (len > sizeof small) {
+    large.resize(len);
+    buf = large.data();
+  }
+  if (f.read_at(record_offset(recno), buf, len) < len) {
     throw xbase_error(errc::damaged, path_, "record " + std::to_string(recno) + " is truncated");
   }
-  if (std::memcmp(buf.data(), record(recno), buf.size()) != 0) wrote(recno, buf.data());
+  if (std::memcmp(buf, record(recno), len) != 0) wrote(recno, buf);
 }
 
 void shared_file::wrote(uint32_t recno, const char* rec) {

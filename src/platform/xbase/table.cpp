@@ -55,9 +55,8 @@ class header_guard {
     if (!dbf::lock_with_retry(f_, dbf::lock_header)) {
       throw xbase_error(errc::record_in_use, f.path(), "table header is locked by another user");
     }
-    header_.assign(32, '\0');
     try {
-      if (f_.read_at(0, header_.data(), 32) < 32) {
+      if (f_.read_at(0, header_, sizeof header_) < sizeof header_) {
         throw xbase_error(errc::damaged, f.path(), "header is truncated");
       }
     } catch (...) {
@@ -69,19 +68,19 @@ class header_guard {
   header_guard(const header_guard&) = delete;
   header_guard& operator=(const header_guard&) = delete;
 
-  uint32_t count() const { return dbf::get_le32(header_.data() + dbf::off_count); }
-  uint32_t counter() const { return dbf::get_le32(header_.data() + dbf::off_counter); }
+  uint32_t count() const { return dbf::get_le32(header_ + dbf::off_count); }
+  uint32_t counter() const { return dbf::get_le32(header_ + dbf::off_counter); }
   // Writes date, count and counter+1 in one write; returns the new counter.
   uint32_t commit(uint32_t count) {
     uint32_t next = counter() + 1;
     dbf::stamp_header(header_, count, next);
-    f_.write_at(1, header_.data() + 1, 19);
+    f_.write_at(1, header_ + 1, 19);
     return next;
   }
 
  private:
   file& f_;
-  std::string header_;
+  char header_[32];
 };
 
 std::string number_text(double n) {
@@ -156,6 +155,9 @@ struct table::impl {
   bool table_locked = false;
   // Writes made under the held record lock that other processes have not been told of yet.
   bool bump_pending = false;
+  // Positioned by go() without bringing the copy up to date (see settle).
+  bool check_due = false;
+  std::string scratch;  // the record being rewritten, kept to spare an allocation per write
 
   struct position {
     uint32_t recno;
@@ -177,8 +179,17 @@ struct table::impl {
   bool on_record() const { return !at_eof && recno >= 1 && recno <= count(); }
 
   void check() {
+    check_due = false;
     if (!exclusive) sf->check(*f);
     if (!at_eof && recno > count()) set_eof();
+  }
+  // Brings the copy up to date before it is read. Going to a record does not, so that a
+  // record visited to be locked and rewritten costs no header read (locking rereads it);
+  // a current record this open holds locked is up to date for reading its fields.
+  void settle(bool fields_only = false) {
+    if (!check_due) return;
+    if (fields_only && locked_rec != 0 && locked_rec == recno && !at_eof) return;
+    check();
   }
   void set_eof() {
     at_eof = true;
@@ -371,7 +382,8 @@ struct table::impl {
       temp.emplace(f.get(), record_lock_offset(r));
       sf->reread(*f, r);
     }
-    std::string buf(sf->record(r), sf->record_length());
+    std::string& buf = scratch;
+    buf.assign(sf->record(r), sf->record_length());
     change(buf);  // a refused value throws here, before anything is written
     f->write_at(sf->record_offset(r), buf.data(), buf.size());
     sf->wrote(r, buf.data());
@@ -566,16 +578,23 @@ void table::go_bottom() {
 }
 
 void table::go(uint32_t recno) {
-  p_->check();
-  if (recno >= 1 && recno <= p_->count()) {
-    p_->set_at(recno);
+  impl& p = *p_;
+  if (recno >= 1 && recno <= p.count()) {
+    p.set_at(recno);  // records are only ever added while others share the table
+    p.check_due = !p.exclusive;
+    return;
+  }
+  p.check();
+  if (recno >= 1 && recno <= p.count()) {
+    p.set_at(recno);
   } else {
-    p_->set_eof();
+    p.set_eof();
   }
 }
 
 void table::skip(int64_t n) {
   impl& p = *p_;
+  p.settle();
   if (!p.at_eof && p.recno > p.count()) p.set_eof();
   for (; n > 0; --n) {
     if (p.at_eof) return;
@@ -614,18 +633,21 @@ uint32_t table::recno() const {
   return p_->at_eof ? p_->count() + 1 : p_->recno;
 }
 uint32_t table::reccount() const {
+  p_->settle();
   return p_->count();
 }
 
 // ---------------------------------------------------------------- fields
 
 value table::get(std::string_view name) const {
+  p_->settle(true);
   const field_def& f = p_->field(name);
   if (f.is_memo()) return value(p_->sf->read_memo(f, p_->current()));
   return decode_field(f, p_->current());
 }
 
 std::string table::text(std::string_view name) const {
+  p_->settle(true);
   const field_def& f = p_->field(name);
   const char* rec = p_->current();
   switch (f.type) {
@@ -664,6 +686,7 @@ bool table::logic(std::string_view name) const {
 }
 
 std::string table::memo(std::string_view name) const {
+  p_->settle(true);
   const field_def& f = p_->field(name);
   if (!f.is_memo()) return text(name);
   return p_->sf->read_memo(f, p_->current());
@@ -686,6 +709,7 @@ void table::put(std::string_view name, const value& v) {
 // ---------------------------------------------------------------- record objects
 
 record table::scatter(bool with_memo) const {
+  p_->settle(true);
   record r(p_->sf->fields_ptr());
   const char* rec = p_->current();
   const structure& s = r.fields();
@@ -723,13 +747,26 @@ record table::blank_record(bool with_memo) const {
 
 namespace {
 
-// A number the record object holds as the field already stores it keeps its stored text:
-// formatting numbers is most of the work of a save, and an editor's save changes few fields.
-// Zero is always written, so that blanks and unreadable texts (read as 0) become "0".
-bool unchanged_number(const field_def& f, const value& v, const char* buf) {
-  if (f.type != ftype::numeric && f.type != ftype::floating) return false;
-  if (v.kind() != vkind::number || v.as_number() == 0) return false;
-  return decode_field(f, buf).as_number() == v.as_number();
+// Whether a field already holds what the record object has for it, so that encoding it can
+// be spared: an editor's save changes few fields, and formatting numbers is most of its work.
+// A text is unchanged when its bytes and blanks are the field's; a number when the field
+// reads as it (zero is always written, so that blanks and unreadable texts become "0").
+bool unchanged(const field_def& f, const value& v, const char* buf) {
+  switch (f.type) {
+    case ftype::character: {
+      if (v.kind() != vkind::text) return false;
+      const std::string& t = v.as_text();
+      std::string_view raw = raw_field(f, buf);
+      return t.size() <= raw.size() && raw.substr(0, t.size()) == t &&
+             raw.find_first_not_of(' ', t.size()) == std::string_view::npos;
+    }
+    case ftype::numeric:
+    case ftype::floating:
+      if (v.kind() != vkind::number || v.as_number() == 0) return false;
+      return decode_field(f, buf).as_number() == v.as_number();
+    default:
+      return false;
+  }
 }
 
 // Fields of a record object (its structure rs and values) written into buf; memo texts are
@@ -751,7 +788,7 @@ std::vector<std::pair<const field_def*, const value*>> fill(const structure& s, 
       if (r.with_memo()) memos.emplace_back(&f, &v);
       continue;
     }
-    if (unchanged_number(f, v, buf)) continue;
+    if (unchanged(f, v, buf)) continue;
     encode_field(f, v, buf);
   }
   return memos;
@@ -765,10 +802,8 @@ void table::gather(const record& r) {
   p.need_record();
   if (!r.structure_) return;
   p.write_record(p.recno, [&](std::string& buf) {
-    std::string work = buf;
-    auto memos = naming(p.path, [&] { return fill(p.fields(), r, r.values_, work.data()); });
-    for (auto& [f, v] : memos) p.store_memo(*f, work, *v);
-    buf.swap(work);
+    auto memos = naming(p.path, [&] { return fill(p.fields(), r, r.values_, buf.data()); });
+    for (auto& [f, v] : memos) p.store_memo(*f, buf, *v);
   });
 }
 
@@ -804,6 +839,7 @@ void table::recall() {
 }
 
 bool table::deleted() const {
+  p_->settle(true);
   return p_->on_record() && p_->current()[0] == '*';
 }
 
@@ -901,6 +937,7 @@ bool table::found() const {
 
 std::string table::current_key() const {
   impl& p = *p_;
+  p.settle();
   if (!p.order || !p.on_record()) return {};
   if (p.order->contains(p.recno)) return std::string(p.order->key(p.recno));
   return naming(p.path, [&] { return p.order->compute_key(p.current(), p.sf.get()); });
@@ -953,6 +990,7 @@ bool table::locate(std::function<bool(const table&)> pred) {
 
 bool table::continue_locate() {
   impl& p = *p_;
+  p.settle();
   if (!p.locate_expr && !p.locate_pred) {
     throw xbase_error(errc::invalid, p.path, "continue without a locate");
   }
@@ -1027,6 +1065,7 @@ expression table::compile(std::string_view expr) const {
 }
 
 value table::eval(const expression& e) const {
+  p_->settle(true);
   return naming(p_->path, [&] { return e.eval(p_->current(), p_->sf.get()); });
 }
 
