@@ -34,15 +34,14 @@ void erase_files(const std::string& dbf) {
 }  // namespace
 
 xb::structure print_bas::fields() {
-  std::vector<f> v{f::c("id", 11), f::n("num_pg", 3, 0), f::n("nm", 3, 0), f::c("zag", 50),
-                   f::c("amo", 30), f::c("text1", 35)};
+  std::vector<f> v{f::c("id", 11),  f::n("num_pg", 3, 0), f::n("nm", 3, 0),
+                   f::c("zag", 50), f::c("amo", 30),      f::c("text1", 35)};
   for (int i = 2; i <= 10; ++i) v.push_back(f::c("text" + std::to_string(i), 30));
   v.push_back(f::c("text", 250));
   return xb::structure(std::move(v));
 }
 
-xb::structure print_bas::widened(const xb::structure& s, std::string_view field,
-                                 uint16_t width) {
+xb::structure print_bas::widened(const xb::structure& s, std::string_view field, uint16_t width) {
   std::vector<f> v = s.fields();
   const int i = s.find(field);
   if (i < 0 || v[static_cast<size_t>(i)].type != xb::ftype::character) {

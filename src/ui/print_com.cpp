@@ -63,26 +63,6 @@ bool layout_exists(const std::string& dir, const std::string& name) {
   return false;
 }
 
-// Disables the main toolbar and close box for as long as it lives, unless a modal window
-// already holds them (its own close gives them back).
-class toolbar_guard {
- public:
-  explicit toolbar_guard(keltrav* app) {
-    if (app && app->guard_open()) {
-      app_ = app;
-      app_->prev_close(false);
-    }
-  }
-  toolbar_guard(const toolbar_guard&) = delete;
-  toolbar_guard& operator=(const toolbar_guard&) = delete;
-  ~toolbar_guard() {
-    if (app_) app_->prev_close(true);
-  }
-
- private:
-  QPointer<keltrav> app_;
-};
-
 // Selects STAT_ONE while it lives when no table is selected, giving it its one row when it
 // has none; afterwards closes it when it opened it and selects the area selected before.
 class stat_one_scope {
@@ -247,8 +227,7 @@ print_output platform_output() {
 
 // ---- print_com
 
-print_com::print_com(run& r, keltrav* app, QWidget* parent)
-    : QWidget(parent), r_(r), app_(app) {
+print_com::print_com(run& r, keltrav* app, QWidget* parent) : QWidget(parent), r_(r), app_(app) {
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(2);
@@ -283,7 +262,10 @@ bool print_com::do_rep(std::string_view what) {
   const std::string w = xb::upper(xb::trim(what));
   const bool view = w == "VIEW";
   if (!view && w != "PRINT") return false;
-  toolbar_guard guard(app_);
+  // The toolbar and close box are off while the report runs, unless a modal window already
+  // holds them (its own close gives them back).
+  modal_guard guard;
+  if (app_ && app_->guard_open()) guard.take(app_);
   stat_one_scope one(r_);
   if (!one.ok()) return false;
   std::string printer;
@@ -302,7 +284,8 @@ bool print_com::do_rep(std::string_view what) {
 
 bool print_com::send(const std::string& name, bool view, const std::string& printer) {
   if (!layout_exists(dir_reports, name)) {
-    stop("Report " + name + " Not Found ...\n" + (fs::path(dir_reports) / (name + ".xml")).string());
+    stop("Report " + name + " Not Found ...\n" +
+         (fs::path(dir_reports) / (name + ".xml")).string());
     return false;
   }
   xb::table& t = *r_.areas.selected();
@@ -359,8 +342,8 @@ std::optional<xb::value> print_com::own_function(std::string_view /*name*/,
 }
 
 std::vector<std::string> print_com::on_top_slots() const {
-  return {"journal", "note", "big_acct", "big_fixt", "formg", "granalys1", "granalys2",
-          "granalys3"};
+  return {"journal", "note",      "big_acct",  "big_fixt",
+          "formg",   "granalys1", "granalys2", "granalys3"};
 }
 
 // ---- print_com_pg
@@ -448,8 +431,7 @@ void print_com_pg::end_run(bool laid_out) {
 }
 
 std::optional<xb::value> print_com_pg::own_function(std::string_view name,
-                                                    const std::vector<xb::value>& args,
-                                                    int page) {
+                                                    const std::vector<xb::value>& args, int page) {
   if (name == "ADD_NUM_PG" && args.empty()) return xb::value(add_num_pg(page));
   return print_com::own_function(name, args, page);
 }

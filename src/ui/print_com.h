@@ -48,8 +48,7 @@ struct print_output {
   std::function<void(const report::document& d, QWidget* parent)> preview;
   // Prints on a printer ("" the default one) after the platform's print dialog, showing
   // nothing else; false when the user cancelled the dialog. Throws report::report_error.
-  std::function<bool(const report::document& d, const std::string& printer, QWidget* parent)>
-      print;
+  std::function<bool(const report::document& d, const std::string& printer, QWidget* parent)> print;
 };
 print_output platform_output();
 
@@ -70,8 +69,8 @@ class print_com : public QWidget {
   print_output output = platform_output();
   // Values and functions of the host that its layout asks for (see report::run_options).
   std::function<std::optional<xb::value>(std::string_view name)> variable;
-  std::function<std::optional<xb::value>(std::string_view name,
-                                         const std::vector<xb::value>& args, int page)>
+  std::function<std::optional<xb::value>(std::string_view name, const std::vector<xb::value>& args,
+                                         int page)>
       function;
   // What the buttons call instead of do_rep: hosts select their print list and set filrep
   // there, then call do_rep themselves.
@@ -119,7 +118,7 @@ class print_com_pg : public print_com {
  public:
   print_com_pg(run& r, keltrav* app, QWidget* parent = nullptr);
 
-  int pgfrom = 0;          // the pages of the last full run
+  int pgfrom = 0;  // the pages of the last full run
   int pgto = 0;
   bool print_fst = false;  // a full run is under way
 
@@ -137,8 +136,8 @@ class print_com_pg : public print_com {
  protected:
   void begin_run(report::run_options& o) override;
   void end_run(bool laid_out) override;
-  std::optional<xb::value> own_function(std::string_view name,
-                                        const std::vector<xb::value>& args, int page) override;
+  std::optional<xb::value> own_function(std::string_view name, const std::vector<xb::value>& args,
+                                        int page) override;
   std::vector<std::string> on_top_slots() const override;
 
  private:

@@ -67,11 +67,10 @@ TEST_F(print_bas_test, makes_an_exclusive_selected_list_in_dir_tmp_and_erases_it
       shape.push_back(f.name + " " + static_cast<char>(f.type) + std::to_string(f.width) + "." +
                       std::to_string(f.decimals));
     }
-    EXPECT_THAT(shape,
-                ElementsAre("ID C11.0", "NUM_PG N3.0", "NM N3.0", "ZAG C50.0", "AMO C30.0",
-                            "TEXT1 C35.0", "TEXT2 C30.0", "TEXT3 C30.0", "TEXT4 C30.0",
-                            "TEXT5 C30.0", "TEXT6 C30.0", "TEXT7 C30.0", "TEXT8 C30.0",
-                            "TEXT9 C30.0", "TEXT10 C30.0", "TEXT C250.0"));
+    EXPECT_THAT(shape, ElementsAre("ID C11.0", "NUM_PG N3.0", "NM N3.0", "ZAG C50.0", "AMO C30.0",
+                                   "TEXT1 C35.0", "TEXT2 C30.0", "TEXT3 C30.0", "TEXT4 C30.0",
+                                   "TEXT5 C30.0", "TEXT6 C30.0", "TEXT7 C30.0", "TEXT8 C30.0",
+                                   "TEXT9 C30.0", "TEXT10 C30.0", "TEXT C250.0"));
     // Nobody else gets at it while it is open.
     EXPECT_THROW(xb::table::open(path), xb::xbase_error);
 
@@ -108,27 +107,32 @@ TEST_F(print_bas_test, new_plist_writes_what_it_is_given_and_leaves_the_rest) {
        [](print_bas& p) { p.new_plist("X", "K"); },
        {{"text", "X"}},
        {"R/20", "K/999"}},
-      {"an empty zag is written", [](print_bas& p) { p.new_plist("", "", ""); },
-       {{"zag", ""}}, {"R/20"}},
+      {"an empty zag is written",
+       [](print_bas& p) { p.new_plist("", "", ""); },
+       {{"zag", ""}},
+       {"R/20"}},
       {"a blank text is not", [](print_bas& p) { p.new_plist(" \t\r\n"); }, {}, {"R/20"}},
-      {"a blank next kind appends nothing", [](print_bas& p) { p.new_plist("Y", "  "); },
-       {{"text", "Y"}}, {"R/20"}},
+      {"a blank next kind appends nothing",
+       [](print_bas& p) { p.new_plist("Y", "  "); },
+       {{"text", "Y"}},
+       {"R/20"}},
       {"amount and some columns",
        [](print_bas& p) {
-         p.new_plist("", "", std::nullopt, "1 250.00", {"c1", std::nullopt, "", std::nullopt,
-                                                         std::nullopt, std::nullopt, std::nullopt,
-                                                         std::nullopt, std::nullopt, "c10"});
+         p.new_plist("", "", std::nullopt, "1 250.00",
+                     {"c1", std::nullopt, "", std::nullopt, std::nullopt, std::nullopt,
+                      std::nullopt, std::nullopt, std::nullopt, "c10"});
        },
        {{"amo", "1 250.00"}, {"text1", "c1"}, {"text3", ""}, {"text10", "c10"}},
        {"R/20"}},
       {"texts longer than their columns are cut to them",
-       [](print_bas& p) { p.new_plist("", "", std::string(60, 'z'), std::nullopt,
-                                      {std::string(40, 'y')}); },
+       [](print_bas& p) {
+         p.new_plist("", "", std::string(60, 'z'), std::nullopt, {std::string(40, 'y')});
+       },
        {{"zag", std::string(50, 'z')}, {"text1", std::string(35, 'y')}},
        {"R/20"}},
   };
-  const std::vector<std::string> texts = {"zag",   "amo",   "text1", "text2", "text3",
-                                          "text4", "text5", "text6", "text7", "text8",
+  const std::vector<std::string> texts = {"zag",   "amo",    "text1", "text2", "text3",
+                                          "text4", "text5",  "text6", "text7", "text8",
                                           "text9", "text10", "text"};
   for (const fill_case& c : cases) {
     SCOPED_TRACE(c.name);

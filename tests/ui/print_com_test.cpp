@@ -39,8 +39,9 @@ const char* const once_layout = R"xml(<report>
   </detail>
 </report>)xml";
 
-// A print list by vessel: a heading, one band per row kind, vessel totals and page numbers;
-// each printed row calls add_num_pg(). A detail row takes 100 mm, so a page holds two.
+// A print list by vessel: a heading, one band per row kind, vessel totals and page numbers.
+// Each printed row calls add_num_pg() from an item's print_when, which is evaluated on the page
+// the band lands on. A detail row takes 100 mm, so a page holds two.
 const char* const list_layout = R"xml(<report>
   <page paper="A4" left="15" top="15" right="15" bottom="15"/>
   <font name="body" family="DejaVu Sans" size="10"/>
@@ -59,12 +60,12 @@ const char* const list_layout = R"xml(<report>
              picture="999 999.99"/>
     </footer>
   </group>
-  <detail height="100" print_when="id = 'EXP_DET' .AND. add_num_pg()">
-    <field x="5" y="0" w="100" h="6" expr="'Item ' + TRIM(text2)"/>
+  <detail height="100" print_when="id = 'EXP_DET'">
+    <field x="5" y="0" w="100" h="6" expr="'Item ' + TRIM(text2)" print_when="add_num_pg()"/>
     <field x="120" y="0" w="60" h="6" align="right" expr="TRIM(amo)"/>
   </detail>
-  <detail height="8" print_when="id = 'EXP_NOTE' .AND. add_num_pg()">
-    <field x="5" y="0" w="170" h="6" expr="'Note ' + TRIM(text)"/>
+  <detail height="8" print_when="id = 'EXP_NOTE'">
+    <field x="5" y="0" w="170" h="6" expr="'Note ' + TRIM(text)" print_when="add_num_pg()"/>
   </detail>
   <page_footer height="8">
     <field x="0" y="1" w="180" h="6" align="right" expr="'Page ' + LTRIM(STR(_PAGENO))"/>
@@ -157,9 +158,9 @@ class print_com_test : public ui_test {
       const char* amo;
     };
     const row rows[] = {
-        {"BRAVO", "Bunkers", 30, "20.00"},   {"ALPHA", "Towage", 12, "1000.00"},
-        {"BRAVO", "Agency", 31, "30.25"},    {"ALPHA", "Port dues", 10, "100.00"},
-        {"BRAVO", "Canal", 31, "5.00"},      {"ALPHA", "Pilotage", 11, "250.50"},
+        {"BRAVO", "Bunkers", 30, "20.00"}, {"ALPHA", "Towage", 12, "1000.00"},
+        {"BRAVO", "Agency", 31, "30.25"},  {"ALPHA", "Port dues", 10, "100.00"},
+        {"BRAVO", "Canal", 31, "5.00"},    {"ALPHA", "Pilotage", 11, "250.50"},
         {"ALPHA", "Mooring", 12, "0.50"},
     };
     p.zap_print_rp();
@@ -263,15 +264,16 @@ TEST_F(print_com_test, the_main_toolbar_is_off_while_a_report_runs_and_back_on_e
   const guard_case cases[] = {
       {"preview", [](print_com&) {}, "VIEW", true},
       {"print", [](print_com&) {}, "PRINT", true},
-      {"printer not ready",
-       [this](print_com&) { states_[""] = report::printer_state::not_ready; }, "PRINT", false},
+      {"printer not ready", [this](print_com&) { states_[""] = report::printer_state::not_ready; },
+       "PRINT", false},
       {"printer fails", [this](print_com&) { print_fails_ = true; }, "PRINT", false},
       {"missing layout", [](print_com& pc) { pc.filrep = "NOSUCH"; }, "VIEW", false},
       {"layout does not fit the table",
        [this](print_com& pc) {
-         write_file((reports_ / "BAD.xml").string(),
-                    R"xml(<report><detail height="5"><field x="0" y="0" w="50" h="5" expr="vessel"/>)xml"
-                    R"xml(</detail></report>)xml");
+         write_file(
+             (reports_ / "BAD.xml").string(),
+             R"xml(<report><detail height="5"><field x="0" y="0" w="50" h="5" expr="vessel"/>)xml"
+             R"xml(</detail></report>)xml");
          pc.filrep = "BAD";
        },
        "VIEW", false},
@@ -324,9 +326,10 @@ TEST_F(print_com_test, failures_are_told_naming_the_report_or_the_printer) {
        "Report NOSUCH Not Found ...", "NOSUCH.xml"},
       {"a name the table does not have",
        [this](print_com& pc) {
-         write_file((reports_ / "BAD.xml").string(),
-                    R"xml(<report><detail height="5"><field x="0" y="0" w="50" h="5" expr="vessel"/>)xml"
-                    R"xml(</detail></report>)xml");
+         write_file(
+             (reports_ / "BAD.xml").string(),
+             R"xml(<report><detail height="5"><field x="0" y="0" w="50" h="5" expr="vessel"/>)xml"
+             R"xml(</detail></report>)xml");
          pc.filrep = "BAD";
        },
        "PRINT", "Report BAD Cannot Be Printed ...", "VESSEL"},
@@ -390,10 +393,18 @@ TEST_F(print_com_test, a_print_list_prints_its_heading_rows_in_order_totals_and_
 
   // Rows in print position, equal positions in the order added, under their vessels.
   const std::string all = joined(pages);
-  const std::vector<std::string> in_order = {
-      "Vessel ALPHA", "Item Port dues", "Item Pilotage", "Item Towage", "Item Mooring",
-      "Total ALPHA",  "Vessel BRAVO",   "Item Bunkers",  "Item Agency", "Item Canal",
-      "Note checked by KELTRAV",        "Total BRAVO"};
+  const std::vector<std::string> in_order = {"Vessel ALPHA",
+                                             "Item Port dues",
+                                             "Item Pilotage",
+                                             "Item Towage",
+                                             "Item Mooring",
+                                             "Total ALPHA",
+                                             "Vessel BRAVO",
+                                             "Item Bunkers",
+                                             "Item Agency",
+                                             "Item Canal",
+                                             "Note checked by KELTRAV",
+                                             "Total BRAVO"};
   size_t at = 0;
   for (const std::string& s : in_order) {
     const size_t found = all.find(s, at);
@@ -497,8 +508,8 @@ TEST_F(print_com_test, preview_takes_the_always_on_top_windows_down_for_the_prev
     bool lowered_by_com_pg;
   };
   const window_case windows[] = {
-      {"journal", true, true},   {"note", true, true},       {"big_acct", true, true},
-      {"big_fixt", true, true},  {"formg", true, false},     {"granalys1", true, false},
+      {"journal", true, true},    {"note", true, true},      {"big_acct", true, true},
+      {"big_fixt", true, true},   {"formg", true, false},    {"granalys1", true, false},
       {"granalys3", true, false}, {"fixture", false, false},
   };
   std::vector<QPointer<QWidget>> shown;

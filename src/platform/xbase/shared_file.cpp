@@ -202,11 +202,15 @@ void shared_file::wrote(uint32_t recno, const char* rec) {
     ++count_;
   } else if (recno >= 1 && recno <= count_) {
     char* old = records_.data() + uint64_t{recno - 1} * len;
-    if (old[0] == rec[0]) {
-      while (from < to && old[from] == rec[from]) ++from;
-      while (to > from && old[to - 1] == rec[to - 1]) --to;
+    if (std::memcmp(old, rec, len) == 0) {
+      from = len;  // the bytes are the same; only a memo text can have changed
+    } else {
+      if (old[0] == rec[0]) {
+        while (from < to && old[from] == rec[from]) ++from;
+        while (to > from && old[to - 1] == rec[to - 1]) --to;
+      }
+      std::memcpy(old, rec, len);
     }
-    std::memcpy(old, rec, len);
   } else {
     return;
   }

@@ -694,7 +694,7 @@ std::string table::memo(std::string_view name) const {
 
 void table::put(std::string_view name, const value& v) {
   impl& p = *p_;
-  const field_def f = p.field(name);
+  const field_def& f = p.field(name);
   p.need_writable();
   p.need_record();
   p.write_record(p.recno, [&](std::string& buf) {
