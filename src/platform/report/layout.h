@@ -22,6 +22,10 @@
 //     </group>
 //     <detail height="5" print_when="id = 'EXP_DET'"> items </detail>       one or more; each
 //                                  row prints every detail band whose print_when holds
+//                                  (a band's print_when is decided before the band is
+//                                  placed, so _PAGENO there is the page before any break;
+//                                  per-row program calls such as add_num_pg() belong in an
+//                                  item's print_when, which sees the band's own page)
 //     <summary height="10" new_page="false"> items </summary>               once, last
 //     <page_footer height="10"> items </page_footer>                         foot of every page
 //   </report>
