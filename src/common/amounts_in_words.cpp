@@ -3,6 +3,7 @@
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <string_view>
 
 #include "platform/xbase/structure.h"
@@ -11,10 +12,13 @@ namespace kelt {
 
 namespace {
 
-// Whole cents of the amount's size, rounded half away from zero.
+// Whole cents of the amount's size, rounded half away from zero. Only for sizes whose cents
+// fit in 64 bits (below 9e16); a larger count would wrap into nonsense.
 long long cents_of(double amount) {
   return std::llround(std::fabs(xb::round_half_away(amount, 2)) * 100.0);
 }
+
+constexpr double max_cents_size = 9e16;
 
 std::string two_digits(long long n) {
   return {static_cast<char>('0' + n / 10 % 10), static_cast<char>('0' + n % 10)};
@@ -52,9 +56,19 @@ std::string group_words(int n) {
 }  // namespace
 
 std::string sumtomoney(double amount) {
-  const long long cents = cents_of(amount);
-  const std::string digits = std::to_string(cents / 100);
-  std::string out = amount < 0 && cents != 0 ? "-" : "";
+  if (!std::isfinite(amount)) return {};
+  const bool large = std::fabs(amount) >= max_cents_size;
+  const long long cents = large ? 0 : cents_of(amount);
+  std::string digits;
+  if (large) {
+    // A double this large carries no cents: its whole digits as they are.
+    char buf[512];
+    std::snprintf(buf, sizeof buf, "%.0f", std::floor(std::fabs(amount)));
+    digits = buf;
+  } else {
+    digits = std::to_string(cents / 100);
+  }
+  std::string out = amount < 0 && (large || cents != 0) ? "-" : "";
   for (size_t i = 0; i < digits.size(); ++i) {
     if (i != 0 && (digits.size() - i) % 3 == 0) out += ',';
     out += digits[i];
@@ -63,6 +77,8 @@ std::string sumtomoney(double amount) {
 }
 
 std::string sumtoeng(double amount) {
+  // Checked before the cents are counted: a huge or non-finite amount would overflow them.
+  if (!(std::fabs(amount) < 1e9)) return {};
   const long long cents = cents_of(amount);
   const long long whole = cents / 100;
   if (whole >= 1000000000LL) return {};

@@ -143,11 +143,19 @@ void reindex(run& r, const std::string& name, double wait, const std::string& ye
     }
     if (!nal_ophi(r, area, path, t->all_tags(), true, wait, false, alias)) continue;
     xb::table& tb = *r.areas.in_area(area);
-    tb.show_deleted(true);
-    const uint32_t deleted = tb.count([](const xb::table& x) { return x.deleted(); });
-    if (deleted > 0) tb.pack();
-    if (t->name == "ACCOUNTS" && tb.fields().find("acc_note") < 0) {
-      tb.add_field(xb::field_def::c("acc_note", 30));
+    try {
+      tb.show_deleted(true);
+      const uint32_t deleted = tb.count([](const xb::table& x) { return x.deleted(); });
+      if (deleted > 0) tb.pack();
+      if (t->name == "ACCOUNTS" && tb.fields().find("acc_note") < 0) {
+        tb.add_field(xb::field_def::c("acc_note", 30));
+      }
+    } catch (const xb::xbase_error& e) {
+      // The table stays as it was (pack and column changes replace it whole or not at all);
+      // it must not stay locked for everyone else, and the other tables still get their turn.
+      r.areas.close_area(area);
+      msg::current().stop(e.what(), r.prg_name);
+      continue;
     }
     r.areas.close_area(area);
   }

@@ -2,6 +2,8 @@
 #include <memory>
 
 #include "data/tables.h"
+
+#include "platform/xbase/dbf_format.h"
 #include "platform/xbase/text.h"
 
 namespace kelt {
@@ -41,11 +43,18 @@ const std::vector<const table_decl*>& catalogue() {
 void create_table(const table_decl& t, const std::string& path, xb::env& e) {
   xb::table::create(path, t.fields, e);
   if (t.rows.empty()) return;
-  std::unique_ptr<xb::table> tbl = xb::table::open(path, {.exclusive = true}, e);
-  for (const seed_row& row : t.rows) {
-    xb::record r = tbl->blank_record(true);
-    for (const auto& [field, v] : row) r[field] = v;
-    tbl->append(r);
+  try {
+    std::unique_ptr<xb::table> tbl = xb::table::open(path, {.exclusive = true}, e);
+    for (const seed_row& row : t.rows) {
+      xb::record r = tbl->blank_record(true);
+      for (const auto& [field, v] : row) r[field] = v;
+      tbl->append(r);
+    }
+  } catch (...) {
+    // A table without its first rows would be taken as made: leave none behind.
+    e.remove(path);
+    if (t.fields.has_memo()) e.remove(xb::dbf::memo_path_for(path, xb::dbf::memo_kind::fpt));
+    throw;
   }
 }
 

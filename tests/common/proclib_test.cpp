@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -160,6 +161,20 @@ TEST(sumtoeng, amounts_in_english_words) {
   };
   for (const auto& [amount, expected] : rows) {
     EXPECT_EQ(sumtoeng(amount), expected) << amount;
+  }
+}
+
+// Amounts far beyond a count of cents in 64 bits (a garbled numeric field, a division by
+// zero) once wrapped: a flipped sign and stray characters in figures, a crash in words.
+TEST(amounts, huge_and_non_finite_amounts_neither_wrap_nor_crash) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  EXPECT_EQ(sumtomoney(1e20), "100,000,000,000,000,000,000.00");
+  EXPECT_EQ(sumtomoney(-1e20), "-100,000,000,000,000,000,000.00");
+  EXPECT_EQ(sumtomoney(inf), "");
+  EXPECT_EQ(sumtomoney(nan), "");
+  for (double amount : {1e20, -1e20, 1e300, inf, -inf, nan}) {
+    EXPECT_EQ(sumtoeng(amount), "") << amount;
   }
 }
 

@@ -424,3 +424,22 @@ TEST(tables, code_tables_get_their_known_rows) {
 
 }  // namespace
 }  // namespace kelt
+
+namespace kelt {
+namespace {
+
+// A first row that does not fit its table leaves no table behind (and so no table that would
+// pass for one with its first rows).
+TEST(tables, a_table_whose_first_rows_fail_is_not_left_behind) {
+  temp_dir dir;
+  table_decl t;
+  t.name = "SHORTROW";
+  t.fields = xb::structure{xb::field_def::c("kod", 1), xb::field_def::m("note")};
+  t.rows = {{{"kod", xb::value("R")}}, {{"kod", xb::value("TOO LONG")}}};
+  EXPECT_THROW(create_table(t, dir.file("shortrow.dbf")), xb::xbase_error);
+  EXPECT_FALSE(dir.holds("shortrow", ".dbf"));
+  EXPECT_FALSE(dir.holds("shortrow", ".fpt"));
+}
+
+}  // namespace
+}  // namespace kelt
