@@ -468,12 +468,8 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("rewrite/sqlite", rewrite_sqlite)
         ->Unit(kMillisecond)
         ->Iterations(3);
-    benchmark::RegisterBenchmark("gather/engine", gather_engine)
-        ->Unit(kMillisecond)
-        ->Iterations(3);
-    benchmark::RegisterBenchmark("gather/sqlite", gather_sqlite)
-        ->Unit(kMillisecond)
-        ->Iterations(3);
+    benchmark::RegisterBenchmark("gather/engine", gather_engine)->Unit(kMillisecond)->Iterations(3);
+    benchmark::RegisterBenchmark("gather/sqlite", gather_sqlite)->Unit(kMillisecond)->Iterations(3);
 
     summary_reporter rep;
     benchmark::RunSpecifiedBenchmarks(&rep);

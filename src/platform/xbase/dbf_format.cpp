@@ -94,10 +94,12 @@ memo_kind meta::memo() const {
 }
 
 meta read_meta(file& f) {
-  const uint64_t size = f.size();
   unsigned char h32[32];
   size_t got = f.read_at(0, h32, 32);
   if (got < 32) damaged(f, "header is truncated (" + std::to_string(got) + " bytes)");
+  // The size after the count: another user's append writes its record before the count, so
+  // a size taken first could miss the record that the count already includes.
+  const uint64_t size = f.size();
   meta m;
   m.version = h32[0];
   if (!is_known_version(m.version)) {
@@ -307,6 +309,105 @@ std::string memo_path_for(const std::string& table_path, memo_kind kind) {
   if (upper_case && !lower_seen) want = kind == memo_kind::dbt ? "DBT" : "FPT";
   p.replace_extension(want);
   return p.string();
+}
+
+namespace {
+
+constexpr std::string_view marker_first = "KT-PACK 1";
+constexpr std::string_view marker_last = "END";
+
+std::string base_name(const std::string& path) {
+  return std::filesystem::path(path).filename().string();
+}
+
+std::string beside(const std::string& table_path, const std::string& name) {
+  return (std::filesystem::path(table_path).parent_path() / name).string();
+}
+
+bool ends_with(std::string_view s, std::string_view tail) {
+  return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
+}
+
+// A rename that another open finishing the same pack may have made first.
+void rename_unless_done(env& e, const std::string& from, const std::string& to) {
+  try {
+    e.rename(from, to);
+  } catch (const xbase_error& err) {
+    if (err.code() != errc::not_found || e.exists(from)) throw;
+  }
+}
+
+}  // namespace
+
+std::string temp_path(const std::string& target) {
+  return target + ".kt~";
+}
+
+std::string pack_marker_path(const std::string& table_path) {
+  return table_path + ".pak";
+}
+
+void write_pack_marker(env& e, const std::string& table_path, const pack_files& files) {
+  std::string text = std::string(marker_first) + "\n" + base_name(files.table_temp) + "\n" +
+                     (files.memo_temp.empty() ? "" : base_name(files.memo_temp)) + "\n" +
+                     std::string(marker_last) + "\n";
+  auto f = e.open(pack_marker_path(table_path), open_mode::create_always);
+  f->write_at(0, text.data(), text.size());
+}
+
+std::optional<pack_files> read_pack_marker(env& e, const std::string& table_path) {
+  const std::string marker = pack_marker_path(table_path);
+  if (!e.exists(marker)) return std::nullopt;
+  std::string text;
+  try {
+    auto f = e.open(marker, open_mode::read_only);
+    text.resize(std::min<uint64_t>(f->size(), 4096));
+    text.resize(f->read_at(0, text.data(), text.size()));
+  } catch (const xbase_error& err) {
+    if (err.code() == errc::not_found) return std::nullopt;  // removed by a finishing open
+    throw;
+  }
+  std::vector<std::string> lines;
+  for (size_t at = 0; at < text.size();) {
+    size_t nl = text.find('\n', at);
+    if (nl == std::string::npos) return std::nullopt;  // cut short while being written
+    lines.push_back(text.substr(at, nl - at));
+    at = nl + 1;
+  }
+  if (lines.size() != 4 || lines[0] != marker_first || lines[3] != marker_last) {
+    return std::nullopt;
+  }
+  // Only the names this table's pack writes: no marker sends a rename anywhere else.
+  const std::string& memo = lines[2];
+  if (lines[1] != base_name(temp_path(table_path))) return std::nullopt;
+  if (!memo.empty() && (!ends_with(memo, ".kt~") || memo == lines[1] ||
+                        memo.find_first_of("/\\") != std::string::npos || memo.size() <= 4)) {
+    return std::nullopt;
+  }
+  return pack_files{beside(table_path, lines[1]), memo.empty() ? "" : beside(table_path, memo)};
+}
+
+bool finish_pack(env& e, const std::string& table_path) {
+  auto files = read_pack_marker(e, table_path);
+  if (!files) return false;
+  bool replaced = false;
+  // The table's temporary file goes last: while it is there, the renames are not all done.
+  if (e.exists(files->table_temp)) {
+    const std::string& memo_temp = files->memo_temp;
+    if (!memo_temp.empty() && e.exists(memo_temp)) {
+      rename_unless_done(e, memo_temp, memo_temp.substr(0, memo_temp.size() - 4));
+    }
+    rename_unless_done(e, files->table_temp, table_path);
+    replaced = true;
+  }
+  e.remove(pack_marker_path(table_path));
+  return replaced;
+}
+
+void discard_unfinished_pack(env& e, const std::string& table_path, const std::string& memo_path) {
+  e.remove(pack_marker_path(table_path));
+  e.remove(temp_path(table_path));
+  if (!memo_path.empty()) e.remove(temp_path(memo_path));
 }
 
 }  // namespace xb::dbf

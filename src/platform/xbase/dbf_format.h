@@ -1,9 +1,11 @@
 #pragma once
 // The DBF file layout: header and field descriptors read (with every damage reported as
-// errc::damaged naming the file) and written, byte-compatible with other xBase readers.
+// errc::damaged naming the file) and written, byte-compatible with other xBase readers; and
+// the marker that makes a rewrite of a table and its memo file complete or undone as a whole.
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -80,5 +82,32 @@ bool lock_with_retry(file& f, uint64_t off,
 // The path of the memo file beside a table (the table's extension replaced, keeping the case
 // of the extension's letters), before case resolution.
 std::string memo_path_for(const std::string& table_path, memo_kind kind);
+
+// --- packing a table and its memo file as a whole ---
+// The new files are written beside the old ones under temporary names; then a marker naming
+// them says they are complete; then they are renamed over the old ones, memo first, and the
+// marker removed. A table open that finds the marker finishes the renames.
+
+// The name a new file is written under before it is renamed to target.
+std::string temp_path(const std::string& target);
+// The marker beside a table.
+std::string pack_marker_path(const std::string& table_path);
+
+struct pack_files {
+  std::string table_temp;  // the new table, renamed to the table's path
+  std::string memo_temp;   // the new memo file, renamed to its own name less the suffix; or ""
+};
+// Writes the marker (replacing one there) after both files are complete.
+void write_pack_marker(env& e, const std::string& table_path, const pack_files& files);
+// The files a complete marker names (beside the table); nullopt when there is no marker or it
+// is incomplete or names other files.
+std::optional<pack_files> read_pack_marker(env& e, const std::string& table_path);
+// Puts the new files of a pack that stopped after writing its marker in place and removes the
+// marker; true when a new table file was renamed over table_path. Renames already done (by
+// the pack, or by another open finishing it at the same time) are passed over.
+bool finish_pack(env& e, const std::string& table_path);
+// Removes what a pack left without a complete marker: the marker, and the temporary table and
+// memo files (memo_path "" when the table has none). For exclusive opens only.
+void discard_unfinished_pack(env& e, const std::string& table_path, const std::string& memo_path);
 
 }  // namespace xb::dbf

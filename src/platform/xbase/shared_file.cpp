@@ -117,8 +117,7 @@ std::vector<std::shared_ptr<tag_index>> shared_file::live_tags() {
   return out;
 }
 
-std::optional<std::vector<shared_file::span>> shared_file::fields_named(
-    const tag_def& def) const {
+std::optional<std::vector<shared_file::span>> shared_file::fields_named(const tag_def& def) const {
   const structure& s = *meta_.fields;
   std::vector<span> reads;
   // Every word of the texts, quoted ones too: a word too many only costs an update.

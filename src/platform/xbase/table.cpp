@@ -158,6 +158,8 @@ struct table::impl {
   // Positioned by go() without bringing the copy up to date (see settle).
   bool check_due = false;
   std::string scratch;  // the record being rewritten, kept to spare an allocation per write
+  // A pack failed after its new files were complete: the next open puts them in place.
+  bool pack_unfinished = false;
 
   struct position {
     uint32_t recno;
@@ -215,6 +217,9 @@ struct table::impl {
 
   void need_writable() const {
     if (read_only) throw xbase_error(errc::access_denied, path, "table is open read-only");
+    if (pack_unfinished) {
+      throw xbase_error(errc::io, path, "a pack was left unfinished; open the table again");
+    }
   }
   void need_exclusive(const char* what) const {
     need_writable();
@@ -350,20 +355,30 @@ struct table::impl {
     bump_pending = false;
   }
 
-  // Releases the record lock, first bumping the counter once for the writes made under it.
-  // Other processes refresh on the counter and take the lock before they write, so none acts
-  // on a record half rewritten. Never throws: it runs from destructors, and a bump that fails
-  // leaves the writes in the file to be told of by the next bump.
+  // Writes made under the record lock are told of by one counter bump when a lock goes:
+  // other processes refresh on the counter and take the record lock before they write, so
+  // none acts on a record half rewritten. The table lock counts too: what others decide under
+  // it (whether a record exists yet) must see every write made while it was held. Never
+  // throws: it runs from destructors, and a bump that fails leaves the writes in the file to
+  // be told of by the next bump.
+  void announce() noexcept {
+    if (!bump_pending) return;
+    try {
+      count_write();
+    } catch (const std::exception&) {
+    }
+  }
   void release_record() noexcept {
     if (!locked_rec) return;
-    if (bump_pending) {
-      try {
-        count_write();
-      } catch (const std::exception&) {
-      }
-    }
+    announce();
     f->unlock(record_lock_offset(locked_rec), 1);
     locked_rec = 0;
+  }
+  void release_table() noexcept {
+    if (!table_locked) return;
+    announce();
+    f->unlock(dbf::lock_table, 1);
+    table_locked = false;
   }
 
   // Rewrites record r from the copy after `change` edited it. On a shared table the record
@@ -458,20 +473,43 @@ table::table(std::unique_ptr<impl> p) : p_(std::move(p)) {
 table::~table() {
   if (!p_ || !p_->f) return;
   p_->release_record();
-  if (p_->table_locked) p_->f->unlock(dbf::lock_table, 1);
+  p_->release_table();
 }
+
+namespace {
+
+// The table file at path, opened and held in the open mode asked for. A pack that stopped
+// between its renames is finished first: no live pack can be at work on a file that this open
+// holds (packing holds it exclusively), so its marker means the packing process is gone.
+std::unique_ptr<file> open_current(env& e, const std::string& path, bool read_only,
+                                   bool exclusive) {
+  for (int attempt = 0;; ++attempt) {
+    auto f = e.open(path, read_only ? open_mode::read_only : open_mode::read_write);
+    if (!f->try_lock(dbf::lock_open_mode, 1,
+                     exclusive ? lock_kind::exclusive : lock_kind::shared)) {
+      throw xbase_error(errc::file_in_use, path,
+                        exclusive ? "table is open by another user"
+                                  : "table is open exclusively by another user");
+    }
+    // A rewrite may have renamed a new file over the one opened before the lock was taken.
+    bool current;
+    try {
+      current = e.open(path, open_mode::read_only)->identity() == f->identity();
+    } catch (const xbase_error& err) {
+      if (err.code() != errc::not_found) throw;
+      current = false;
+    }
+    if (current && !dbf::finish_pack(e, path)) return f;
+    if (attempt == 5) throw xbase_error(errc::file_in_use, path, "table is being rewritten");
+  }
+}
+
+}  // namespace
 
 std::unique_ptr<table> table::open(const std::string& path, open_options options, env& e) {
   auto found = e.resolve_case(path);
   if (!found) throw xbase_error(errc::not_found, path, "table not found");
-  const bool ro = options.read_only && !options.exclusive;
-  auto f = e.open(*found, ro ? open_mode::read_only : open_mode::read_write);
-  if (!f->try_lock(dbf::lock_open_mode, 1,
-                   options.exclusive ? lock_kind::exclusive : lock_kind::shared)) {
-    throw xbase_error(errc::file_in_use, *found,
-                      options.exclusive ? "table is open by another user"
-                                        : "table is open exclusively by another user");
-  }
+  auto f = open_current(e, *found, options.read_only && !options.exclusive, options.exclusive);
   auto p = std::make_unique<impl>();
   p->e = &e;
   p->path = *found;
@@ -479,6 +517,10 @@ std::unique_ptr<table> table::open(const std::string& path, open_options options
   p->read_only = options.read_only;
   p->sf = shared_file::acquire(e, *f, !options.read_only);
   p->f = std::move(f);
+  if (options.exclusive) {
+    // Without a complete marker an unfinished pack is undone: its files are not in place yet.
+    dbf::discard_unfinished_pack(e, p->path, p->sf->memo() ? p->sf->memo()->path() : "");
+  }
   std::unique_ptr<table> t(new table(std::move(p)));
   t->go_top();  // checks first: another open in this process may have an older copy
   return t;
@@ -489,7 +531,7 @@ namespace {
 // Writes bytes as a new file beside target and renames it over target, so a failure leaves
 // either the old file or the new one whole.
 void replace_file(env& e, const std::string& target, const std::string& bytes) {
-  std::string tmp = target + ".kt~";
+  std::string tmp = dbf::temp_path(target);
   e.remove(tmp);
   {
     auto f = e.open(tmp, open_mode::create_new);
@@ -511,7 +553,7 @@ void table::create(const std::string& path, const structure& s, env& e, uint8_t 
   bytes.push_back(dbf::eof_mark);
   const std::string memo = memo_target(e, target, dbf::memo_kind::fpt);
   if (s.has_memo()) {
-    std::string tmp = memo + ".kt~";
+    std::string tmp = dbf::temp_path(memo);
     e.remove(tmp);
     memo_file::create(e, tmp, dbf::memo_kind::fpt, 64);
     e.rename(tmp, memo);
@@ -1107,9 +1149,7 @@ bool table::try_lock_table() {
 }
 
 void table::unlock_table() {
-  impl& p = *p_;
-  if (p.table_locked) p.f->unlock(dbf::lock_table, 1);
-  p.table_locked = false;
+  p_->release_table();
 }
 
 void table::refresh() {
@@ -1143,10 +1183,9 @@ class renamed_file final : public file {
   std::unique_ptr<file> inner_;
 };
 
-// The new content of a table, written beside it under a temporary name and held open
+// The new content of a table, written beside it under the temporary name tmp and held open
 // exclusively, so that it is ours from the moment it takes the table's name.
-std::unique_ptr<file> write_beside(env& e, const std::string& target, const std::string& bytes) {
-  std::string tmp = target + ".kt~";
+std::unique_ptr<file> write_beside(env& e, const std::string& tmp, const std::string& bytes) {
   e.remove(tmp);
   auto f = e.open(tmp, open_mode::create_new);
   if (!f->try_lock(dbf::lock_open_mode, 1, lock_kind::exclusive)) {
@@ -1266,17 +1305,30 @@ value convert(const std::string& path, const shared_file& sf, const field_def& f
 }  // namespace
 
 struct table_rewriter {
-  // Puts the new file (held open as nf under its temporary name) in place of the table and
-  // makes this open read it.
+  // Makes this open read the new file (held open as nf), renamed over the table already.
   static void install(table::impl& p, std::unique_ptr<file> nf) {
-    std::string tmp = nf->path();
-    p.e->rename(tmp, p.path);
     p.locked_rec = 0;
     p.table_locked = false;
     p.f = std::make_unique<renamed_file>(std::move(nf), p.path);
     p.sf->reload_all(*p.e, *p.f, true);
   }
 };
+
+namespace {
+
+// Removes what a pack leaves, passing over failures: the error that counts is the one being
+// thrown already, or none (an open removes what is left).
+void remove_quietly(env& e, const std::vector<std::string>& paths) {
+  for (const std::string& path : paths) {
+    if (path.empty()) continue;
+    try {
+      e.remove(path);
+    } catch (const xbase_error&) {
+    }
+  }
+}
+
+}  // namespace
 
 void table::pack() {
   impl& p = *p_;
@@ -1290,42 +1342,58 @@ void table::pack() {
   }
 
   memo_file* old_memo = p.sf->memo();
-  std::unique_ptr<memo_file> new_memo;
-  std::string memo_tmp;
-  if (old_memo) {
-    memo_tmp = old_memo->path() + ".kt~";
-    p.e->remove(memo_tmp);
-    memo_file::create(*p.e, memo_tmp, old_memo->kind(),
-                      old_memo->kind() == dbf::memo_kind::fpt ? old_memo->block_size() : 512);
-    new_memo = memo_file::open(*p.e, memo_tmp, old_memo->kind(), true);
-  }
-
-  std::string out = m.header;
-  uint32_t kept = 0;
-  for (uint32_t r = 1; r <= p.count(); ++r) {
-    const char* rec = p.sf->record(r);
-    if (rec[0] == '*') continue;
-    size_t at = out.size();
-    out.append(rec, len);
-    for (const field_def* f : memo_fields) {
-      uint32_t block = dbf::memo_block(*f, rec);
-      if (block == 0 || !old_memo) continue;
-      uint32_t type;
-      std::string text = old_memo->read(block, &type);
-      dbf::set_memo_block(*f, out.data() + at, new_memo->write(0, text, type));
+  const std::string memo_path = old_memo ? old_memo->path() : std::string();
+  const std::string marker = dbf::pack_marker_path(p.path);
+  dbf::pack_files files{dbf::temp_path(p.path), old_memo ? dbf::temp_path(memo_path) : ""};
+  std::unique_ptr<file> nf;
+  try {
+    p.e->remove(marker);
+    std::unique_ptr<memo_file> new_memo;
+    if (old_memo) {
+      p.e->remove(files.memo_temp);
+      memo_file::create(*p.e, files.memo_temp, old_memo->kind(),
+                        old_memo->kind() == dbf::memo_kind::fpt ? old_memo->block_size() : 512);
+      new_memo = memo_file::open(*p.e, files.memo_temp, old_memo->kind(), true);
     }
-    ++kept;
-  }
-  out.push_back(dbf::eof_mark);
-  dbf::stamp_header(out, kept, p.sf->seen() + 1);
-  out[dbf::off_flags] &= ~0x01;  // an index file left beside the table no longer fits it
 
-  auto nf = write_beside(*p.e, p.path, out);
-  if (new_memo) {
-    std::string memo_path = old_memo->path();
+    std::string out = m.header;
+    uint32_t kept = 0;
+    for (uint32_t r = 1; r <= p.count(); ++r) {
+      const char* rec = p.sf->record(r);
+      if (rec[0] == '*') continue;
+      size_t at = out.size();
+      out.append(rec, len);
+      for (const field_def* f : memo_fields) {
+        uint32_t block = dbf::memo_block(*f, rec);
+        if (block == 0 || !old_memo) continue;
+        uint32_t type;
+        std::string text = old_memo->read(block, &type);
+        dbf::set_memo_block(*f, out.data() + at, new_memo->write(0, text, type));
+      }
+      ++kept;
+    }
+    out.push_back(dbf::eof_mark);
+    dbf::stamp_header(out, kept, p.sf->seen() + 1);
+    out[dbf::off_flags] &= ~0x01;  // an index file left beside the table no longer fits it
+
+    nf = write_beside(*p.e, files.table_temp, out);
     new_memo.reset();
-    p.e->rename(memo_tmp, memo_path);
+    dbf::write_pack_marker(*p.e, p.path, files);
+  } catch (...) {
+    nf.reset();
+    remove_quietly(*p.e, {marker, files.table_temp, files.memo_temp});
+    throw;
   }
+  // The new files are complete and the marker says so: a failure from here on leaves them for
+  // the next open to put in place, and this open takes no more writes, which that would undo.
+  try {
+    if (old_memo) p.e->rename(files.memo_temp, memo_path);
+    p.e->rename(files.table_temp, p.path);
+  } catch (...) {
+    p.pack_unfinished = true;
+    throw;
+  }
+  remove_quietly(*p.e, {marker});  // else the next open removes it
   table_rewriter::install(p, std::move(nf));
   p.rebuild_tags();
   p.top();
@@ -1432,7 +1500,8 @@ void table::restructure(std::vector<field_def> defs, const std::vector<int>& sou
   created.reset();
 
   std::string old_memo_path = p.sf->memo() ? p.sf->memo()->path() : std::string();
-  auto nfile = write_beside(*p.e, p.path, header + body);
+  auto nfile = write_beside(*p.e, dbf::temp_path(p.path), header + body);
+  p.e->rename(nfile->path(), p.path);
   table_rewriter::install(p, std::move(nfile));
   if (new_kind == dbf::memo_kind::none && !old_memo_path.empty()) p.e->remove(old_memo_path);
 

@@ -249,6 +249,88 @@ TEST_F(multiprocess_test, a_tag_sees_what_another_process_appended_and_changed) 
   EXPECT_EQ(reader.wait(), 0);
 }
 
+// Two fields written under one record lock: the other process goes on seeing the record as
+// it was while the lock is held, and both new values (its tag following) once it is released,
+// however it is released. The change counter moves once for the two writes. A table lock held
+// with the record lock counts as well: what others decide under the table lock (whether a
+// record exists yet) sees the writes made while it was held.
+TEST_F(multiprocess_test, fields_written_under_one_lock_are_seen_together_after_its_release) {
+  const struct {
+    const char* how;
+    bool with_table_lock;
+    std::function<void(std::unique_ptr<table>&)> release;
+    bool record_free_after;
+  } cases[] = {
+      {"unlock", false, [](std::unique_ptr<table>& t) { t->unlock(); }, true},
+      {"locking another record", false,
+       [](std::unique_ptr<table>& t) {
+         t->go(2);
+         if (!t->try_lock()) throw std::runtime_error("record 2 is locked");
+       },
+       true},
+      {"closing the table", false, [](std::unique_ptr<table>& t) { t.reset(); }, true},
+      {"unlocking the table", true, [](std::unique_ptr<table>& t) { t->unlock_table(); }, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    const std::string p = make_table();
+    {
+      auto t = table::open(p);
+      for (const char* k : {"B", "D", "F"}) {
+        t->append_blank();
+        t->put("kod", k);
+        t->put("seq", 1);
+      }
+    }
+    auto mine = table::open(p);
+    mine->add_tag({"KOD", "kod", ""});
+    mine->set_order("KOD");
+    auto counter = [&] { return xb_test::le32(read_bytes(p), 16); };
+    const uint32_t counted_before = counter();
+    channel to_child, to_parent;
+    child other([&] {
+      auto t = table::open(p);
+      if (c.with_table_lock && !t->try_lock_table()) return 4;
+      t->go(1);
+      if (!t->try_lock()) return 1;
+      t->put("kod", "E");  // B becomes E: its key moves past D
+      t->put("seq", 42);
+      to_parent.send('W');
+      if (to_child.receive() != 'R') return 2;
+      c.release(t);
+      to_parent.send('D');
+      return to_child.receive() == 'E' ? 0 : 3;
+    });
+    // Expectations only from here on: the child must get every message to end.
+    EXPECT_EQ(to_parent.receive(), 'W');
+    mine->go(1);
+    EXPECT_EQ(mine->text("kod"), "B   ");
+    EXPECT_EQ(mine->num("seq"), 1);
+    EXPECT_FALSE(mine->try_lock());
+    EXPECT_TRUE(mine->seek(value("B")));
+    EXPECT_EQ(counter(), counted_before);
+    to_child.send('R');
+    EXPECT_EQ(to_parent.receive(), 'D');
+    EXPECT_EQ(counter(), counted_before + 1);
+    mine->go(1);
+    EXPECT_EQ(mine->text("kod"), "E   ");
+    EXPECT_EQ(mine->num("seq"), 42);
+    EXPECT_FALSE(mine->seek(value("B")));
+    EXPECT_TRUE(mine->seek(value("E")));
+    EXPECT_EQ(mine->recno(), 1u);
+    std::vector<uint32_t> order;
+    for (mine->go_top(); !mine->eof(); mine->skip()) order.push_back(mine->recno());
+    EXPECT_EQ(order, (std::vector<uint32_t>{2, 1, 3}));
+    mine->go(1);
+    EXPECT_EQ(mine->try_lock(), c.record_free_after);
+    to_child.send('E');
+    EXPECT_EQ(other.wait(), 0);
+    mine.reset();
+    std::filesystem::remove(p);
+    std::filesystem::remove(path("shared.fpt"));
+  }
+}
+
 TEST_F(multiprocess_test, a_process_killed_while_appending_leaves_every_record_whole) {
   const std::string p = make_table();
   channel ready;

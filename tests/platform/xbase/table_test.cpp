@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <random>
 
 #include "engine_fixture.h"
@@ -54,6 +55,34 @@ class table_test : public xb_test::temp_dir_test {
 };
 
 using recs = std::vector<uint32_t>;
+
+// The real file system with one failure put in, standing for a crash at that point: the n-th
+// rename from now, or the creation of a file whose name ends so.
+class failing_env final : public env {
+ public:
+  int fail_rename = 0;
+  std::string fail_create;
+
+  std::unique_ptr<file> open(const std::string& path, open_mode mode) override {
+    const bool creates = mode == open_mode::create_new || mode == open_mode::create_always;
+    if (creates && !fail_create.empty() && path.size() >= fail_create.size() &&
+        path.compare(path.size() - fail_create.size(), fail_create.size(), fail_create) == 0) {
+      throw xbase_error(errc::io, path, "cannot create (injected)");
+    }
+    return env::posix().open(path, mode);
+  }
+  bool exists(const std::string& path) override { return env::posix().exists(path); }
+  void remove(const std::string& path) override { env::posix().remove(path); }
+  void rename(const std::string& from, const std::string& to) override {
+    if (fail_rename > 0 && --fail_rename == 0) {
+      throw xbase_error(errc::io, from, "cannot rename (injected)");
+    }
+    env::posix().rename(from, to);
+  }
+  std::optional<std::string> resolve_case(const std::string& path) override {
+    return env::posix().resolve_case(path);
+  }
+};
 
 TEST_F(table_test, create_writes_the_version_30_layout) {
   std::string p = path("layout.dbf");
@@ -308,6 +337,113 @@ TEST_F(table_test, delete_recall_pack_and_zap) {
   EXPECT_EQ(read_bytes(p).size(), le16(read_bytes(p), 8) + 1 + t->fields().record_length());
 }
 
+// A pack that stops anywhere (a failure standing for a crash) leaves either the old table with
+// its old memo file or the packed table with its packed memo file, never one with the other's.
+TEST_F(table_test, a_pack_stopped_at_any_point_leaves_the_table_whole) {
+  const std::string p = path("stop.dbf");
+  // Texts of every length class: none, one block, several blocks, longer than one read.
+  auto text_of = [](int i) {
+    return i % 4 == 0 ? std::string() : "note " + std::to_string(i) + std::string(i * 23u, 'x');
+  };
+  auto fill = [&] {
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    table::create(p, structure{field_def::n("n", 3), field_def::m("note")});
+    auto t = table::open(p);
+    for (int i = 1; i <= 40; ++i) {
+      record r = t->blank_record(true);
+      r["n"] = i;
+      r["note"] = text_of(i);
+      t->append(r);
+      if (i % 3 == 0) t->remove();
+    }
+  };
+  // (n, note, deleted) of every record as a fresh open finds them.
+  using row = std::tuple<int, std::string, bool>;
+  auto rows_of = [](table& t) {
+    std::vector<row> out;
+    t.show_deleted(true);
+    for (t.go_top(); !t.eof(); t.skip()) {
+      out.emplace_back(static_cast<int>(t.num("n")), t.memo("note"), t.deleted());
+    }
+    return out;
+  };
+  std::vector<row> before, packed;
+  for (int i = 1; i <= 40; ++i) {
+    before.emplace_back(i, text_of(i), i % 3 == 0);
+    if (i % 3 != 0) packed.emplace_back(i, text_of(i), false);
+  }
+  auto leftovers = [&] {
+    std::vector<std::string> names;
+    for (auto& entry : std::filesystem::directory_iterator(dir_)) {
+      std::string ext = entry.path().extension().string();
+      if (ext == ".kt~" || ext == ".pak") names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const std::vector<std::string> none;
+  const std::vector<std::string> all = {"stop.dbf.kt~", "stop.dbf.pak", "stop.fpt.kt~"};
+  const std::vector<std::string> table_left = {"stop.dbf.kt~", "stop.dbf.pak"};
+
+  const struct {
+    const char* what;
+    int fail_rename;
+    const char* fail_create;
+    std::vector<std::string> stopped_with;  // the files the failed pack leaves
+    bool cut_marker;  // the marker loses its last line, as if the crash came while writing it
+    bool reopen_exclusive;
+    bool packed;
+    std::vector<std::string> left;  // after the reopen
+  } cases[] = {
+      {"memo rename fails", 1, "", all, false, false, true, none},
+      {"memo rename fails", 1, "", all, false, true, true, none},
+      {"table rename fails", 2, "", table_left, false, false, true, none},
+      {"table rename fails", 2, "", table_left, false, true, true, none},
+      {"marker not written", 0, ".pak", none, false, false, false, none},
+      {"marker not written", 0, ".pak", none, false, true, false, none},
+      {"marker cut short", 1, "", all, true, false, false, all},
+      {"marker cut short", 1, "", all, true, true, false, none},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.what) + (c.reopen_exclusive ? ", exclusive" : ", shared"));
+    fill();
+    failing_env fe;
+    fe.fail_rename = c.fail_rename;
+    fe.fail_create = c.fail_create;
+    {
+      auto t = table::open(p, {.exclusive = true}, fe);
+      EXPECT_EQ(code_of([&] { t->pack(); }), errc::io);
+      EXPECT_EQ(leftovers(), c.stopped_with);
+      if (c.stopped_with.empty()) {
+        EXPECT_EQ(rows_of(*t), before);  // nothing changed, and the open goes on
+        t->go(1);
+        t->put("n", 1);
+      } else {
+        // Its new files wait for the next open: a write now would be lost then.
+        EXPECT_EQ(code_of([&] { t->put("n", 99); }), errc::io);
+      }
+    }
+    if (c.cut_marker) {
+      std::string marker = read_bytes(path("stop.dbf.pak"));
+      ASSERT_EQ(marker.substr(marker.size() - 4), "END\n");
+      write_bytes(path("stop.dbf.pak"), marker.substr(0, marker.size() - 4));
+    }
+    auto t = table::open(p, {.exclusive = c.reopen_exclusive});
+    EXPECT_EQ(rows_of(*t), c.packed ? packed : before);
+    EXPECT_EQ(leftovers(), c.left);
+    // The table and its memo file work on as one: a new text goes after the others.
+    t->append_blank();
+    t->put("note", "appended after the stop");
+    t.reset();
+    auto again = table::open(p);
+    again->go_bottom();
+    EXPECT_EQ(again->memo("note"), "appended after the stop");
+    again->go_top();
+    EXPECT_EQ(again->memo("note"), text_of(1));
+  }
+}
+
 TEST_F(table_test, record_objects_with_and_without_memos) {
   std::string p = path("rec.dbf");
   table::create(
@@ -340,6 +476,39 @@ TEST_F(table_test, record_objects_with_and_without_memos) {
   EXPECT_EQ(t->text("name"), "BO    ");
   EXPECT_EQ(t->memo("note"), "second");
   EXPECT_EQ(code_of([&] { w["nosuch"]; }), errc::not_found);
+}
+
+// A save writes what the record object holds by field name, whatever its field order; a
+// value it holds unchanged keeps the text the field stores, as another program wrote it.
+TEST_F(table_test, gather_writes_by_name_and_keeps_what_did_not_change) {
+  // amt N(6,2) stored with one decimal, as another program left it; qty stored blank.
+  const std::string descs = xb_test::descriptor("NAME", 'C', 4, 0, 1) +
+                            xb_test::descriptor("AMT", 'N', 6, 2, 5) +
+                            xb_test::descriptor("QTY", 'N', 4, 0, 11);
+  write_bytes(path("other.dbf"),
+              xb_test::dbf_bytes(0x03, descs, 15, std::string(" ANNA  12.5    ", 15), 1));
+  auto t = table::open(path("other.dbf"));
+  record r = t->scatter();
+  r["name"] = "BO";
+  t->gather(r);
+  std::string rec = read_bytes(path("other.dbf")).substr(le16(read_bytes(path("other.dbf")), 8));
+  EXPECT_EQ(rec.substr(0, 15), " BO    12.5   0");  // the blank number became 0
+
+  // A record object of another structure, its fields in another order.
+  auto other = std::make_shared<structure>(
+      std::vector<field_def>{field_def::n("qty", 4), field_def::c("extra", 3),
+                             field_def::c("name", 4), field_def::n("amt", 6, 2)});
+  record o(other);
+  o["qty"] = 7;
+  o["extra"] = "XYZ";
+  o["name"] = "CARL";
+  o["amt"] = 3.25;
+  t->gather(o);
+  EXPECT_EQ(t->text("name"), "CARL");
+  EXPECT_EQ(t->num("amt"), 3.25);
+  EXPECT_EQ(t->num("qty"), 7);
+  rec = read_bytes(path("other.dbf")).substr(le16(read_bytes(path("other.dbf")), 8));
+  EXPECT_EQ(rec.substr(0, 15), " CARL  3.25   7");
 }
 
 TEST_F(table_test, tags_order_equal_keys_by_record_and_follow_writes) {
@@ -417,6 +586,77 @@ TEST_F(table_test, tags_order_equal_keys_by_record_and_follow_writes) {
   EXPECT_EQ(t->tags().size(), 4u);
   t->drop_tags();
   EXPECT_FALSE(t->has_tag("KOD"));
+}
+
+// A write moves the keys of the tags that read what it changed, and only theirs: after each
+// write every tag walks as a tag built afresh over the same records does.
+TEST_F(table_test, tags_follow_what_their_key_and_filter_read) {
+  std::string p = path("reads.dbf");
+  table::create(p, structure{field_def::c("kod", 4), field_def::n("n", 5, 1), field_def::c("s", 1),
+                             field_def::m("note")});
+  auto t = table::open(p);
+  const char* kods[] = {"D", "B", "A", "C", "B", "E"};
+  for (int i = 0; i < 6; ++i) {
+    record r = t->blank_record(true);
+    r["kod"] = kods[i];
+    r["n"] = 6 - i;
+    r["s"] = i % 2 ? "Y" : "N";
+    r["note"] = std::string(1, static_cast<char>('f' - i)) + " note";
+    t->append(r);
+  }
+  const std::vector<tag_def> defs = {
+      {"KOD", "kod", ""},
+      {"KOD_S", "kod", "s = 'Y'"},   // the filter reads another field
+      {"NK", "STR(n,5,1)+kod", ""},  // two fields through a function
+      {"NOTE", "LEFT(note,4)", ""},  // a memo text, which changes in place
+  };
+  for (const auto& d : defs) t->add_tag(d);
+  auto bounded_walk = [](table& u) {  // a stale tag must fail the test, not loop in it
+    recs seen;
+    for (u.go_top(); !u.eof() && seen.size() <= 2 * u.reccount(); u.skip()) {
+      seen.push_back(u.recno());
+    }
+    return seen;
+  };
+  int built = 0;
+  auto check = [&](const std::string& after) {
+    for (const auto& d : defs) {
+      t->set_order(d.name);
+      // Another open with the tag under a name never used before: built now, not shared.
+      auto fresh = table::open(p);
+      tag_def def = d;
+      def.name = d.name + "_" + std::to_string(++built);
+      fresh->add_tag(def);
+      fresh->set_order(def.name);
+      EXPECT_EQ(bounded_walk(*t), bounded_walk(*fresh)) << d.name << " after " << after;
+    }
+    t->set_order("");
+  };
+  check("building");
+  const struct {
+    const char* what;
+    uint32_t rec;
+    std::function<void()> write;
+  } writes[] = {
+      {"a key field", 3, [&] { t->put("kod", "Z"); }},
+      {"a filter field", 2, [&] { t->put("s", "N"); }},
+      {"another filter field", 1, [&] { t->put("s", "Y"); }},
+      {"a number in a key", 4, [&] { t->put("n", 0.5); }},
+      {"a memo in place", 5, [&] { t->put("note", "a"); }},
+      {"a memo moved", 6, [&] { t->put("note", std::string(300, 'b')); }},
+      {"a field no tag reads through gather", 2,
+       [&] {
+         record r = t->scatter(true);
+         r["note"] = "c changed";
+         t->gather(r);
+       }},
+      {"the delete flag", 1, [&] { t->remove(); }},
+  };
+  for (const auto& w : writes) {
+    t->go(w.rec);
+    w.write();
+    check(w.what);
+  }
 }
 
 // Many records and many key changes: the order must stay exactly the sorted (key, recno)
