@@ -136,11 +136,7 @@ void adm_user::done(int r) {
 }
 
 bool adm_user::run_modal(keltrav& app, std::string_view what_do) {
-  adm_user w(app, app.main_window());
-  if (!w.init(what_do)) return false;
-  centre_window(&w);
-  w.exec();
-  return true;
+  return run_modal_dialog<adm_user>(app, what_do);
 }
 
 namespace {

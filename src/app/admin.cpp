@@ -480,11 +480,7 @@ void admin::done(int r) {
 }
 
 bool admin::run_modal(keltrav& app, std::string_view what_do) {
-  admin w(app, app.main_window());
-  if (!w.init(what_do)) return false;
-  centre_window(&w);
-  w.exec();
-  return true;
+  return run_modal_dialog<admin>(app, what_do);
 }
 
 namespace {

@@ -157,6 +157,20 @@ class keltrav : public QObject {
   std::function<void(const stop_now&)> outer_stop_;
 };
 
+// Centres a window over its visible parent, else on the screen.
+void centre_window(QWidget* w);
+
+// Runs a dialog W(app, parent) in a mode to its end, centred over the main window; false when
+// its init(mode) refused and it was not shown.
+template <class W>
+bool run_modal_dialog(keltrav& app, std::string_view mode) {
+  W w(app, app.main_window());
+  if (!w.init(mode)) return false;
+  centre_window(&w);
+  w.exec();
+  return true;
+}
+
 // Registers a modal window class W whose static run_modal(app, param) runs it to its end and
 // answers false when its initialisation refused.
 template <class W>

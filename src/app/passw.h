@@ -47,9 +47,6 @@ void upper_as_typed(QLineEdit* field);
 std::string field_bytes(const QString& text);
 QString field_text(std::string_view bytes);
 
-// Centres a window over its visible parent, else on the screen.
-void centre_window(QWidget* w);
-
 // True when access is refused. Levels other than 1, 2 and 4, and a level whose password is
 // empty, grant without a window. The first form guards the main window while it asks.
 bool passw(keltrav& app, double level);
