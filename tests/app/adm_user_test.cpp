@@ -74,7 +74,7 @@ TEST_F(adm_user_test, stor_restores_the_printers_without_a_window) {
     r_.usr.clear();
     std::filesystem::remove(r_.home_mem);
     if (c.with_file) other_writers_file(c.report);
-    modal_watch watch([](QWidget* w) { w->close(); });
+    first_modal_watch watch([](QWidget* w) { w->close(); });
     EXPECT_EQ(app_->dosinglform("adm_user", false, "STOR"), "") << c.what;
     EXPECT_FALSE(watch.appeared()) << c.what;
     EXPECT_EQ(text_of(r_.usr, "USR_PRN_REP"), c.rep) << c.what;
@@ -150,7 +150,7 @@ TEST_F(adm_user_test, cancel_writes_nothing_and_reads_the_file_back) {
 }
 
 TEST_F(adm_user_test, opened_by_name_runs_to_its_end) {
-  modal_watch watch([](QWidget* w) { button(w, "SAVE")->click(); });
+  first_modal_watch watch([](QWidget* w) { button(w, "SAVE")->click(); });
   EXPECT_EQ(app_->dosinglform("adm_user"), "OPEN");
   EXPECT_TRUE(watch.appeared());
   EXPECT_TRUE(app_->guard_open());

@@ -146,7 +146,7 @@ TEST_F(admin_test, stor_with_wrong_directories_asks_and_shows_the_window_on_no) 
 
   m_.answers = {msg::answer::no};
   admin w(*app_);
-  modal_watch no_password([](QWidget* p) { p->close(); });
+  first_modal_watch no_password([](QWidget* p) { p->close(); });
   ASSERT_TRUE(w.init("STOR"));
   EXPECT_FALSE(no_password.appeared());
   EXPECT_FALSE(r_.public_built);
@@ -354,7 +354,7 @@ TEST_F(admin_test, get_asks_the_admin_level_password_first) {
     bool shown;
   };
   for (const answer_case& c : {answer_case{"wrong", false}, answer_case{"func", true}}) {
-    modal_watch watch([&](QWidget* p) {
+    first_modal_watch watch([&](QWidget* p) {
       auto* pw = qobject_cast<passw_window*>(p);
       ASSERT_NE(pw, nullptr);
       QTest::keyClicks(pw->field(), c.typed);
@@ -369,7 +369,7 @@ TEST_F(admin_test, get_asks_the_admin_level_password_first) {
 
 TEST_F(admin_test, opened_by_name_runs_to_its_end) {
   good_file();
-  modal_watch watch([](QWidget* w) {
+  first_modal_watch watch([](QWidget* w) {
     auto* a = qobject_cast<admin*>(w);
     ASSERT_NE(a, nullptr);
     a->ex_admin(true);
@@ -381,7 +381,7 @@ TEST_F(admin_test, opened_by_name_runs_to_its_end) {
   // Refused by the password: not shown, and the window manager answers "".
   r_.spr.spr_p_adm = 2;
   r_.spr.spr_passw = "ADM";
-  modal_watch refuse([](QWidget* p) { QTest::keyClick(p, Qt::Key_Escape); });
+  first_modal_watch refuse([](QWidget* p) { QTest::keyClick(p, Qt::Key_Escape); });
   EXPECT_EQ(app_->dosinglform("admin"), "");
   EXPECT_TRUE(refuse.appeared());
   EXPECT_TRUE(app_->guard_open());

@@ -64,7 +64,7 @@ class passw_test : public company_test {
   bool answer(double level, const std::function<void(passw_window*)>& act) {
     bool guard_during = true;
     QString caption;
-    modal_watch watch([&](QWidget* w) {
+    first_modal_watch watch([&](QWidget* w) {
       auto* p = qobject_cast<passw_window*>(w);
       ASSERT_NE(p, nullptr);
       guard_during = app_->guard_open();
@@ -96,7 +96,7 @@ TEST_F(passw_test, no_window_when_no_password_is_needed) {
   for (const level_case& c :
        {level_case{3, "level 3"}, level_case{0, "level 0"}, level_case{5, "level 5"},
         level_case{1.5, "not a whole level"}, level_case{4, "no extension password set"}}) {
-    modal_watch watch([](QWidget* w) { w->close(); });
+    first_modal_watch watch([](QWidget* w) { w->close(); });
     EXPECT_FALSE(passw(*app_, c.level)) << c.why;
     EXPECT_FALSE(watch.appeared()) << c.why;
   }

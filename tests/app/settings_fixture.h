@@ -1,7 +1,7 @@
 #pragma once
-// What the settings, options, password and printer window tests share: a Qt application on
-// the offscreen platform, a company directory whose program directories pass the check, a run
-// whose immediate stops throw, and a watch that acts on the next modal window.
+// What the settings, options, password and printer window tests share beyond the frame's
+// fixture: a company directory whose program directories pass the check, and a watch that
+// acts on the first modal window only.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -19,6 +19,7 @@
 #include "app/settings.h"
 #include "common/run.h"
 #include "data/tables.h"
+#include "frame_fixture.h"
 #include "platform/msg/scripted.h"
 #include "platform/xbase/table.h"
 #include "platform/xbase/value.h"
@@ -27,48 +28,11 @@ namespace kelt::testing {
 
 namespace fs = std::filesystem;
 
-// One QApplication for the whole test program, on the offscreen platform, with HOME in a
-// directory of its own so that no test reaches the real home directory.
-class qt_environment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    home_ = fs::temp_directory_path() /
-            ("kelt_home_" + std::to_string(::getpid()) + "_" +
-             std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
-    fs::create_directories(home_);
-    setenv("HOME", home_.c_str(), 1);
-    static int argc = 1;
-    static char name[] = "kelt_test";
-    static char* argv[] = {name, nullptr};
-    app_ = std::make_unique<QApplication>(argc, argv);
-  }
-  void TearDown() override {
-    app_.reset();
-    std::error_code ec;
-    fs::remove_all(home_, ec);
-  }
-
- private:
-  fs::path home_;
-  std::unique_ptr<QApplication> app_;
-};
-
-inline void write_file(const fs::path& p, const std::string& text) {
-  fs::create_directories(p.parent_path());
-  std::ofstream(p, std::ios::binary) << text;
-}
-
-inline std::string read_file(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // Acts on the next modal window that appears; the watch ends with its scope. appeared()
 // tells whether a window came at all.
-class modal_watch {
+class first_modal_watch {
  public:
-  explicit modal_watch(std::function<void(QWidget*)> act) : act_(std::move(act)) {
+  explicit first_modal_watch(std::function<void(QWidget*)> act) : act_(std::move(act)) {
     timer_.setInterval(2);
     QObject::connect(&timer_, &QTimer::timeout, [this] {
       QWidget* w = QApplication::activeModalWidget();
