@@ -101,6 +101,12 @@ struct run {
 
   // Work areas of this run
   xb::session areas;
+  // The file system, clock and sleep of this run (the session's env): every reader of today's
+  // date or the time of day, and every pause between tries, asks here.
+  xb::env& env() { return areas.environment(); }
+  xb::date today() { return env().today(); }
+  xb::datetime now() { return env().now(); }
+  void sleep(double seconds) { env().sleep(seconds); }
 
   // The reindex reports each table it rebuilds and the share of its directory done; the
   // backup window sets it.

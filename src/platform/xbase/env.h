@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/xbase/value.h"
+
 namespace xb {
 
 enum class lock_kind { shared, exclusive };
@@ -56,8 +58,41 @@ class env {
   // name first); nullopt when there is none.
   virtual std::optional<std::string> resolve_case(const std::string& path) = 0;
 
+  // The local date and time of day, and a pause of the calling thread: every reader of
+  // "today" and every wait between tries goes through these, so a test can set the date or
+  // make the waits instant. The defaults are the system clock and a real sleep.
+  virtual datetime now();
+  virtual void sleep(double seconds);
+  date today() { return now().day(); }
+
   // The real file system.
   static env& posix();
+};
+
+// Forwards every call to another env; a test derives from it and overrides the one call it
+// wants to fail, slow down or answer differently.
+class env_wrapper : public env {
+ public:
+  explicit env_wrapper(env& inner = env::posix()) : inner_(&inner) {}
+
+  std::unique_ptr<file> open(const std::string& path, open_mode mode) override {
+    return inner_->open(path, mode);
+  }
+  bool exists(const std::string& path) override { return inner_->exists(path); }
+  void remove(const std::string& path) override { inner_->remove(path); }
+  void rename(const std::string& from, const std::string& to) override {
+    inner_->rename(from, to);
+  }
+  std::optional<std::string> resolve_case(const std::string& path) override {
+    return inner_->resolve_case(path);
+  }
+  datetime now() override { return inner_->now(); }
+  void sleep(double seconds) override { inner_->sleep(seconds); }
+
+  env& inner() { return *inner_; }
+
+ private:
+  env* inner_;
 };
 
 }  // namespace xb

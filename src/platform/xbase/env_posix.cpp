@@ -8,8 +8,10 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <thread>
 
 #include "platform/xbase/env.h"
 #include "platform/xbase/error.h"
@@ -132,6 +134,18 @@ bool same_ignoring_case(const char* a, const std::string& b) {
   }
   return true;
 }
+
+}  // namespace
+
+datetime env::now() {
+  return datetime::now();
+}
+
+void env::sleep(double seconds) {
+  if (seconds > 0) std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+}
+
+namespace {
 
 class posix_env final : public env {
  public:

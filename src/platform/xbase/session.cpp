@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "platform/xbase/error.h"
 #include "platform/xbase/text.h"
 
 namespace xb {
@@ -71,6 +72,18 @@ table* session::selected() {
 
 table* session::find(std::string_view alias) {
   return in_area(area_of(alias));
+}
+
+table& session::get(std::string_view alias) {
+  if (table* t = find(alias)) return *t;
+  throw xbase_error(errc::not_found, std::string(alias), "alias is not open");
+}
+
+void session::set_environment(env& e) {
+  if (!areas_.empty()) {
+    throw xbase_error(errc::invalid, "", "the environment changes only while no table is open");
+  }
+  env_ = &e;
 }
 
 int session::area_of(std::string_view alias) const {

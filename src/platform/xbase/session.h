@@ -40,6 +40,9 @@ class session {
   int selected_area() const { return selected_; }
   table* selected();
   table* find(std::string_view alias);
+  // By alias like find, for code that has opened the table itself: throws xbase_error
+  // (not_found) naming the alias when it is not open.
+  table& get(std::string_view alias);
   int area_of(std::string_view alias) const;  // 0 when not open
   std::string alias_of(int area) const;       // "" when empty
   table* in_area(int area);
@@ -50,6 +53,12 @@ class session {
   int area_of_file(const std::string& path) const;
   // Deleted records visible in every open table and in tables opened later.
   void show_deleted(bool on);
+
+  // The file system, clock and sleep under every table of the session.
+  env& environment() { return *env_; }
+  // Puts another env under the session (a test's clock); only while no table is open, since
+  // open tables keep the env they were opened with.
+  void set_environment(env& e);
 
  private:
   struct slot {

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "platform/xbase/expr_internal.h"
+
 namespace xb {
 
 namespace {
@@ -138,6 +140,20 @@ bool is_blank(std::string_view s) {
     if (c != ' ' && c != '\t' && c != '\r' && c != '\n') return false;
   }
   return true;
+}
+
+std::string padr(std::string_view s, size_t n, char fill) {
+  std::string r(s.substr(0, n));
+  r.resize(n, fill);
+  return r;
+}
+
+std::string left(std::string_view s, size_t n) {
+  return std::string(s.substr(0, n));
+}
+
+std::string str(double n, int width, int decimals) {
+  return expr_detail::str_text(n, width, decimals);
 }
 
 }  // namespace xb
