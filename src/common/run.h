@@ -90,7 +90,7 @@ struct run {
   std::string dir_tmp;
   std::string dir_word;
   int mspr_typdoc = 2;
-  std::string str_bud;                // 14 section letters, blank for a missing record
+  std::string str_bud;                 // 14 section letters, blank for a missing record
   std::array<std::string, 14> nmrbud;  // their names
   bool public_built = false;           // the derived values are built once
 
