@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "pdf_text.h"
 #include "platform/report/report.h"
 #include "platform/xbase/table.h"
 #include "platform/xbase/text.h"
@@ -25,6 +26,7 @@ namespace kelt::testing {
 namespace {
 
 namespace fs = std::filesystem;
+using kelt_test::pdf_pages;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
@@ -71,24 +73,6 @@ const char* const list_layout = R"xml(<report>
     <field x="0" y="1" w="180" h="6" align="right" expr="'Page ' + LTRIM(STR(_PAGENO))"/>
   </page_footer>
 </report>)xml";
-
-// The text of each page of a PDF, as pdftotext lays it out.
-std::vector<std::string> pdf_pages(const fs::path& pdf) {
-  const std::string cmd = "pdftotext -layout '" + pdf.string() + "' - 2>/dev/null";
-  std::string out;
-  if (FILE* f = popen(cmd.c_str(), "r")) {
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
-    pclose(f);
-  }
-  std::vector<std::string> pages;
-  size_t start = 0;
-  for (size_t ff; (ff = out.find('\f', start)) != std::string::npos; start = ff + 1) {
-    pages.push_back(out.substr(start, ff - start));
-  }
-  return pages;
-}
 
 size_t occurrences(const std::string& text, const std::string& what) {
   size_t n = 0;

@@ -16,12 +16,13 @@
 #include "../data/data_dir_fixture.h"
 #include "app/keltrav.h"
 #include "data/catalogue.h"
+#include "platform/xbase/rows.h"
 #include "platform/xbase/table.h"
 #include "platform/xbase/text.h"
 
 namespace kelt::testing {
 
-using field_values = std::vector<std::pair<std::string, xb::value>>;
+using field_values = xb::row_values;
 
 class ui_test : public data_dir {
  protected:
@@ -29,12 +30,7 @@ class ui_test : public data_dir {
 
   // Appends rows to a table file (opened apart from the run, as another program would).
   static void add_rows(const std::string& path, const std::vector<field_values>& rows) {
-    auto t = xb::table::open(path);
-    for (const field_values& row : rows) {
-      xb::record rec = t->blank_record();
-      for (const auto& [name, v] : row) rec[name] = v;
-      t->append(rec);
-    }
+    xb::append_rows(*xb::table::open(path), rows);
   }
 
   // Shows a window and waits until it is active, so focus moves as it would for a user.

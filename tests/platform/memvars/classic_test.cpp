@@ -10,8 +10,10 @@
 #include <fstream>
 #include <limits>
 
+#include "files.h"
 #include "platform/memvars/memvars.h"
 #include "platform/xbase/error.h"
+#include "temp_dir.h"
 
 namespace fs = std::filesystem;
 using memvars::set;
@@ -89,22 +91,13 @@ class classic_file {
 
 class classic_read : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = fs::temp_directory_path() /
-           ("kelt_classic_" + std::to_string(::getpid()) + "_" + info->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   std::string write(const classic_file& f) {
-    std::string path = (dir_ / "KELTRAV7.MEM").string();
-    std::ofstream(path, std::ios::binary) << f.bytes();
+    const std::string path = tmp_.file("KELTRAV7.MEM");
+    kelt_test::write_file(path, f.bytes());
     return path;
   }
 
-  fs::path dir_;
+  kelt_test::temp_dir tmp_{"classic_settings"};
 };
 
 constexpr double jd_2000_01_01 = 2451545;

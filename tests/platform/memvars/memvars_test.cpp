@@ -11,7 +11,9 @@
 #include <limits>
 #include <stdexcept>
 
+#include "files.h"
 #include "platform/xbase/error.h"
+#include "temp_dir.h"
 
 namespace fs = std::filesystem;
 using namespace std::string_literals;
@@ -21,31 +23,20 @@ namespace {
 
 class memvars_file : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = fs::temp_directory_path() /
-           ("kelt_memvars_" + std::to_string(::getpid()) + "_" + info->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  std::string file(const std::string& name = "vars.mem") const { return tmp_.file(name); }
 
-  std::string file(const std::string& name = "vars.mem") const { return (dir_ / name).string(); }
-
-  static std::string bytes_of(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  }
+  static std::string bytes_of(const std::string& path) { return kelt_test::read_file(path); }
   static void write_bytes(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
+    kelt_test::write_file(path, bytes);
   }
   std::vector<std::string> names_in_dir() const {
     std::vector<std::string> r;
-    for (const auto& e : fs::directory_iterator(dir_)) r.push_back(e.path().filename().string());
+    for (const auto& e : fs::directory_iterator(tmp_.path()))
+      r.push_back(e.path().filename().string());
     return r;
   }
 
-  fs::path dir_;
+  kelt_test::temp_dir tmp_{"settings_files"};
 };
 
 std::string every_byte() {
@@ -209,7 +200,7 @@ TEST_F(memvars_file, failure_before_the_rename_leaves_the_old_file_whole) {
                               }};
   EXPECT_THROW(memvars::save(file(), changed, crash), std::runtime_error);
 
-  EXPECT_EQ(fs::path(seen_new_file).parent_path(), dir_);
+  EXPECT_EQ(fs::path(seen_new_file).parent_path(), tmp_.path());
   EXPECT_EQ(bytes_of(file()), before);
   EXPECT_EQ(names_in_dir(), std::vector<std::string>{"vars.mem"});  // nothing left behind
 }
