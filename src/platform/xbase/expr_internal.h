@@ -1,6 +1,8 @@
 #pragma once
-// Internals of the expression compiler shared by its parser and its function library: the
-// evaluation tree and the table of built-in functions.
+// Internals of the expression compiler shared by its lexer, parser, nodes, keys and function
+// library: the evaluation context, the node of the tree, compile errors and the table of
+// built-in functions.
+#include <exception>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -35,6 +37,21 @@ class node {
   bool constant;  // no fields, variables, clocks or callbacks below: folded at compile time
 };
 using node_ptr = std::unique_ptr<node>;
+
+// A fault found while compiling: what is wrong and where (an offset in the text).
+class compile_error : public std::exception {
+ public:
+  compile_error(std::string why, size_t pos) : why_(std::move(why)), pos_(pos) {}
+  const std::string& why() const { return why_; }
+  size_t pos() const { return pos_; }
+
+ private:
+  std::string why_;
+  size_t pos_;
+};
+
+// The evaluation tree of an expression, constant parts folded; throws compile_error.
+node_ptr parse(std::string_view text, const compile_options& options);
 
 using builtin_fn = value (*)(const eval_ctx&, const std::vector<value>&);
 
