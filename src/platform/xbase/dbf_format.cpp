@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/xbase/error.h"
+#include "platform/xbase/field_codec.h"
 
 namespace xb::dbf {
 namespace {

@@ -7,6 +7,7 @@
 
 #include "platform/xbase/error.h"
 #include "platform/xbase/expr_internal.h"
+#include "platform/xbase/field_codec.h"
 #include "platform/xbase/text.h"
 
 namespace xb::expr_detail {

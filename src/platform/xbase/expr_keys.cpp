@@ -10,6 +10,7 @@
 #include "platform/xbase/error.h"
 #include "platform/xbase/expr.h"
 #include "platform/xbase/expr_nodes.h"
+#include "platform/xbase/field_codec.h"
 
 namespace xb {
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/xbase/expr_internal.h"
+#include "platform/xbase/field_codec.h"
 #include "platform/xbase/structure.h"
 
 namespace xb::expr_detail {

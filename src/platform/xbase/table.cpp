@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/xbase/field_codec.h"
 #include "platform/xbase/table_impl.h"
 
 namespace xb {

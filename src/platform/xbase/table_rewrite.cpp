@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstring>
 
+#include "platform/xbase/field_codec.h"
 #include "platform/xbase/table.h"
 #include "platform/xbase/table_impl.h"
 
