@@ -52,7 +52,7 @@ class env {
   // Throws xbase_error: not_found, access_denied, exists (create_new), io.
   virtual std::unique_ptr<file> open(const std::string& path, open_mode mode) = 0;
   virtual bool exists(const std::string& path) = 0;
-  virtual void remove(const std::string& path) = 0;   // no error when missing
+  virtual void remove(const std::string& path) = 0;  // no error when missing
   virtual void rename(const std::string& from, const std::string& to) = 0;
   // The existing path whose last component equals path's ignoring ASCII case (the exact
   // name first); nullopt when there is none.
@@ -80,9 +80,7 @@ class env_wrapper : public env {
   }
   bool exists(const std::string& path) override { return inner_->exists(path); }
   void remove(const std::string& path) override { inner_->remove(path); }
-  void rename(const std::string& from, const std::string& to) override {
-    inner_->rename(from, to);
-  }
+  void rename(const std::string& from, const std::string& to) override { inner_->rename(from, to); }
   std::optional<std::string> resolve_case(const std::string& path) override {
     return inner_->resolve_case(path);
   }
