@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/xbase/env.h"
 #include "platform/xbase/error.h"
 #include "platform/xbase/expr_internal.h"
 #include "platform/xbase/field_codec.h"
@@ -266,14 +267,19 @@ value f_min(const eval_ctx& c, const args_t& a) {
   return a[best];
 }
 
+// The env whose clock the expression reads.
+env& clock_of(const eval_ctx& c) {
+  return c.options && c.options->environment ? *c.options->environment : env::posix();
+}
+
 value f_date(const eval_ctx& c, const args_t& a) {
-  if (a.empty()) return date::today();
+  if (a.empty()) return clock_of(c).today();
   if (a.size() != 3) eval_fail(c, "DATE() takes no arguments or year, month and day");
   return date::from_ymd(int_arg(a[0]), int_arg(a[1]), int_arg(a[2]));
 }
 
-value f_datetime(const eval_ctx&, const args_t&) {
-  return datetime::now();
+value f_datetime(const eval_ctx& c, const args_t&) {
+  return clock_of(c).now();
 }
 value f_space(const eval_ctx&, const args_t& a) {
   return std::string(count_arg(a[0]), ' ');

@@ -53,7 +53,7 @@ const value& record::operator[](std::string_view field) const {
 // ---------------------------------------------------------------- impl: writes
 
 void table::impl::count_write() {
-  header_guard h(*f);
+  header_guard h(*f, *e);
   uint32_t before = h.counter();
   uint32_t after = h.commit(h.count());
   sf->counted(before, after);
@@ -112,7 +112,7 @@ void table::impl::append_record(std::string buf) {
   uint32_t recno;
   bool current;
   {
-    header_guard h(*f);
+    header_guard h(*f, *e);
     uint32_t n = h.count();
     recno = n + 1;
     current = n == count() && h.counter() == seen_counter();
@@ -219,7 +219,8 @@ void replace_file(env& e, const std::string& target, const std::string& bytes) {
 
 void table::create(const std::string& path, const structure& s, env& e, uint8_t codepage) {
   const std::string target = e.resolve_case(path).value_or(path);
-  std::string bytes = naming(target, [&] { return dbf::build_header(s, 0x30, codepage, 0, 0); });
+  std::string bytes =
+      naming(target, [&] { return dbf::build_header(s, 0x30, codepage, 0, 0, e.today()); });
   bytes.push_back(dbf::eof_mark);
   const std::string memo = memo_target(e, target, dbf::memo_kind::fpt);
   if (s.has_memo()) {
@@ -271,6 +272,9 @@ uint8_t table::codepage() const {
 }
 std::string table::identity() const {
   return p_->f->identity();
+}
+env& table::environment() const {
+  return *p_->e;
 }
 
 std::string table::memo_text(int field_index, const char* record) const {

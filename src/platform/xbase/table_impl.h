@@ -55,11 +55,11 @@ class held_lock {
 };
 
 // The header lock with the header read under it; the count and counter written back by
-// commit().
+// commit(), dated by the env's today.
 class header_guard {
  public:
-  explicit header_guard(file& f) : f_(f) {
-    if (!dbf::lock_with_retry(f_, dbf::lock_header)) {
+  header_guard(file& f, env& e) : f_(f), e_(e) {
+    if (!dbf::lock_with_retry(f_, dbf::lock_header, e_)) {
       throw xbase_error(errc::record_in_use, f.path(), "table header is locked by another user");
     }
     try {
@@ -80,13 +80,14 @@ class header_guard {
   // Writes date, count and counter+1 in one write; returns the new counter.
   uint32_t commit(uint32_t count) {
     uint32_t next = counter() + 1;
-    dbf::stamp_header(header_, count, next);
+    dbf::stamp_header(header_, count, next, e_.today());
     f_.write_at(1, header_ + 1, 19);
     return next;
   }
 
  private:
   file& f_;
+  env& e_;
   char header_[32];
 };
 
@@ -313,9 +314,11 @@ struct table::impl {
     return false;
   }
 
+  // Against this table's fields; DATE() and DATETIME() read the clock of this open's env.
   expression compile(std::string_view text) const {
     compile_options o;
     o.fields = &fields();
+    o.environment = e;
     return table_detail::naming(path, [&] { return expression::compile(text, o); });
   }
 

@@ -235,7 +235,7 @@ void table::pack() {
       ++kept;
     }
     out.push_back(dbf::eof_mark);
-    dbf::stamp_header(out, kept, p.sf->seen() + 1);
+    dbf::stamp_header(out, kept, p.sf->seen() + 1, p.e->today());
     out[dbf::off_flags] &= ~0x01;  // an index file left beside the table no longer fits it
 
     nf = write_beside(*p.e, files.table_temp, out);
@@ -265,7 +265,7 @@ void table::zap() {
   impl& p = *p_;
   p.need_exclusive("zap");
   std::string h = p.sf->meta().header;
-  dbf::stamp_header(h, 0, p.sf->seen() + 1);
+  dbf::stamp_header(h, 0, p.sf->seen() + 1, p.e->today());
   p.f->write_at(0, h.data(), 32);
   const char mark = dbf::eof_mark;
   p.f->write_at(h.size(), &mark, 1);
@@ -301,8 +301,9 @@ void table::restructure(std::vector<field_def> defs, const std::vector<int>& sou
   }
   auto ns = naming(p.path, [&] { return std::make_shared<structure>(defs); });
   const uint32_t nlen = ns->record_length();
-  std::string header = naming(
-      p.path, [&] { return dbf::build_header(*ns, version, m.codepage, n, p.sf->seen() + 1); });
+  std::string header = naming(p.path, [&] {
+    return dbf::build_header(*ns, version, m.codepage, n, p.sf->seen() + 1, p.e->today());
+  });
 
   // Every value converted before anything is written, so a refusal changes nothing.
   const std::string blank = dbf::blank_record(*ns, nlen);
