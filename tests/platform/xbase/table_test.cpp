@@ -59,7 +59,7 @@ using recs = std::vector<uint32_t>;
 
 // The real file system with one failure put in, standing for a crash at that point: the n-th
 // rename from now, or the creation of a file whose name ends so.
-class failing_env final : public env {
+class failing_env final : public env_wrapper {
  public:
   int fail_rename = 0;
   std::string fail_create;
@@ -70,18 +70,13 @@ class failing_env final : public env {
         path.compare(path.size() - fail_create.size(), fail_create.size(), fail_create) == 0) {
       throw xbase_error(errc::io, path, "cannot create (injected)");
     }
-    return env::posix().open(path, mode);
+    return env_wrapper::open(path, mode);
   }
-  bool exists(const std::string& path) override { return env::posix().exists(path); }
-  void remove(const std::string& path) override { env::posix().remove(path); }
   void rename(const std::string& from, const std::string& to) override {
     if (fail_rename > 0 && --fail_rename == 0) {
       throw xbase_error(errc::io, from, "cannot rename (injected)");
     }
-    env::posix().rename(from, to);
-  }
-  std::optional<std::string> resolve_case(const std::string& path) override {
-    return env::posix().resolve_case(path);
+    env_wrapper::rename(from, to);
   }
 };
 
