@@ -79,8 +79,4 @@ bool kind_fits(char letter, vkind k);
 bool values_equal(const eval_ctx& c, const value& a, const value& b, bool exact);
 int values_order(const eval_ctx& c, const value& a, const value& b);
 
-// STR(n, w, d): fewer decimals when the number needs room, asterisks when even the whole
-// part does not fit.
-std::string str_text(double n, int width, int decimals);
-
 }  // namespace xb::expr_detail

@@ -11,6 +11,7 @@
 #include "platform/xbase/expr.h"
 #include "platform/xbase/expr_nodes.h"
 #include "platform/xbase/field_codec.h"
+#include "platform/xbase/text.h"
 
 namespace xb {
 
@@ -184,7 +185,7 @@ std::string key_plan::build(const eval_ctx& c) const {
       }
       case segment::str_int:
         if (!append_str_int(out, raw_field(s.f, record), s.width)) {
-          out += str_text(decode_field(s.f, record).as_number(), s.width, 0);
+          out += xb::str(decode_field(s.f, record).as_number(), s.width, 0);
         }
         break;
       case segment::general: {
