@@ -3,12 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <filesystem>
-#include <thread>
 #include <vector>
 
 #include "platform/xbase/error.h"
+#include "platform/xbase/field_codec.h"
 
 namespace xb::dbf {
 namespace {
@@ -197,26 +196,23 @@ meta read_meta(file& f) {
   return m;
 }
 
-void stamp_header(std::string& header, uint32_t count, uint32_t counter) {
-  stamp_header(header.data(), count, counter);
+void stamp_header(std::string& header, uint32_t count, uint32_t counter, date today) {
+  stamp_header(header.data(), count, counter, today);
 }
 
-void stamp_header(char* header, uint32_t count, uint32_t counter) {
-  std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&now, &tm);
-  int yy = tm.tm_year;  // years since 1900, as the format counts them
+void stamp_header(char* header, uint32_t count, uint32_t counter, date today) {
+  int yy = today.empty() ? 0 : today.year() - 1900;  // years since 1900, as the format counts
   if (yy < 0) yy = 0;
   if (yy > 255) yy = 255;
   header[1] = static_cast<char>(yy);
-  header[2] = static_cast<char>(tm.tm_mon + 1);
-  header[3] = static_cast<char>(tm.tm_mday);
+  header[2] = static_cast<char>(today.empty() ? 0 : today.month());
+  header[3] = static_cast<char>(today.empty() ? 0 : today.day());
   put_le32(header + off_count, count);
   put_le32(header + off_counter, counter);
 }
 
 std::string build_header(const structure& s, uint8_t version, uint8_t codepage, uint32_t count,
-                         uint32_t counter) {
+                         uint32_t counter, date today) {
   if (s.record_length() > 0xFFFF) {
     throw xbase_error(errc::invalid, "",
                       "record length " + std::to_string(s.record_length()) + " is too long");
@@ -225,7 +221,7 @@ std::string build_header(const structure& s, uint8_t version, uint8_t codepage, 
   if (len > 0xFFFF) throw xbase_error(errc::invalid, "", "too many fields");
   std::string h(len, '\0');
   h[0] = static_cast<char>(version);
-  stamp_header(h, count, counter);
+  stamp_header(h, count, counter, today);
   put_le16(h.data() + 8, static_cast<uint16_t>(len));
   put_le16(h.data() + 10, static_cast<uint16_t>(s.record_length()));
   h[off_flags] = static_cast<char>(s.has_memo() ? flag_memo : 0);
@@ -285,13 +281,14 @@ void set_memo_block(const field_def& f, char* record, uint32_t block) {
   std::memcpy(p + f.width - digits.size(), digits.data(), digits.size());
 }
 
-bool lock_with_retry(file& f, uint64_t off, std::chrono::milliseconds wait) {
-  auto deadline = std::chrono::steady_clock::now() + wait;
+bool lock_with_retry(file& f, uint64_t off, env& e, std::chrono::milliseconds wait) {
+  std::chrono::microseconds waited{0};
   auto pause = std::chrono::microseconds(200);
   for (;;) {
     if (f.try_lock(off, 1, lock_kind::exclusive)) return true;
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(pause);
+    if (waited >= wait) return false;
+    e.sleep(std::chrono::duration<double>(pause).count());
+    waited += pause;
     if (pause < std::chrono::milliseconds(10)) pause *= 2;
   }
 }

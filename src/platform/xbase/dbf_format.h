@@ -54,12 +54,13 @@ bool is_known_version(uint8_t version);
 meta read_meta(file& f);
 
 // A complete header (descriptors, terminator, backlink area for 0x30/0x31) for a structure.
+// `today` is the date of last update it carries.
 std::string build_header(const structure& s, uint8_t version, uint8_t codepage, uint32_t count,
-                         uint32_t counter);
-// Record count, change counter and the date of last update set in a raw header (at least
-// 20 bytes).
-void stamp_header(std::string& header, uint32_t count, uint32_t counter);
-void stamp_header(char* header, uint32_t count, uint32_t counter);
+                         uint32_t counter, date today);
+// Record count, change counter and the date of last update (today, as the writer's env tells
+// it) set in a raw header (at least 20 bytes).
+void stamp_header(std::string& header, uint32_t count, uint32_t counter, date today);
+void stamp_header(char* header, uint32_t count, uint32_t counter, date today);
 
 // A record with every field blank (memo pointers 0).
 std::string blank_record(const structure& s, uint32_t record_length);
@@ -74,9 +75,11 @@ void put_le16(void* p, uint16_t v);
 uint32_t get_be32(const void* p);
 void put_be32(void* p, uint32_t v);
 
-// Takes a short lock that others hold only for a moment, retrying with short sleeps; false
-// when it stays busy for the whole wait.
-bool lock_with_retry(file& f, uint64_t off,
+// Takes a short lock that others hold only for a moment, retrying with short pauses through
+// the env's sleep; false when it stays busy for the whole wait. The wait is the sum of the
+// pauses, not read off a clock: the env's time of day may jump (summer time) or stand still
+// (a test's fixed date), and a test that makes the pauses instant makes the wait instant.
+bool lock_with_retry(file& f, uint64_t off, env& e,
                      std::chrono::milliseconds wait = std::chrono::seconds(5));
 
 // The path of the memo file beside a table (the table's extension replaced, keeping the case

@@ -7,18 +7,18 @@
 namespace xb {
 
 enum class errc {
-  io,             // the system refused a read or write
-  not_found,      // file (or field, tag, alias) missing
-  file_in_use,    // another user holds the table open in a way that excludes this open
-  access_denied,  // no permission to open the file as asked
-  record_in_use,  // the record or table lock is held by someone else
-  damaged,        // the file does not hold what its header says
-  bad_expression, // an expression does not compile or does not evaluate
-  value_too_wide, // a value does not fit its field
-  wrong_type,     // a value of another type than the field's
-  not_exclusive,  // the operation needs the table opened exclusively
-  exists,         // the file to be created is already there
-  invalid,        // a call that makes no sense in this state (no current record, ...)
+  io,              // the system refused a read or write
+  not_found,       // file (or field, tag, alias) missing
+  file_in_use,     // another user holds the table open in a way that excludes this open
+  access_denied,   // no permission to open the file as asked
+  record_in_use,   // the record or table lock is held by someone else
+  damaged,         // the file does not hold what its header says
+  bad_expression,  // an expression does not compile or does not evaluate
+  value_too_wide,  // a value does not fit its field
+  wrong_type,      // a value of another type than the field's
+  not_exclusive,   // the operation needs the table opened exclusively
+  exists,          // the file to be created is already there
+  invalid,         // a call that makes no sense in this state (no current record, ...)
 };
 
 class xbase_error : public std::runtime_error {
@@ -37,10 +37,14 @@ class xbase_error : public std::runtime_error {
   // 108 file in use, 1705 access denied, 109 record in use; 0 for anything else.
   int number() const {
     switch (code_) {
-      case errc::file_in_use: return 108;
-      case errc::access_denied: return 1705;
-      case errc::record_in_use: return 109;
-      default: return 0;
+      case errc::file_in_use:
+        return 108;
+      case errc::access_denied:
+        return 1705;
+      case errc::record_in_use:
+        return 109;
+      default:
+        return 0;
     }
   }
 

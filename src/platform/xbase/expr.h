@@ -14,6 +14,8 @@
 
 namespace xb {
 
+class env;
+
 // Gives an expression the memo texts of the record it runs on (memo fields are not in the
 // record buffer).
 class memo_source {
@@ -38,6 +40,9 @@ struct compile_options {
       function;
   // false: '=' on texts is the prefix rule (see xeq); true: whole texts, blanks padded.
   bool exact = false;
+  // The clock that DATE() and DATETIME() read: the env of the table or run the expression
+  // serves (it must outlive the expression); nullptr reads env::posix().
+  env* environment = nullptr;
 };
 
 class expression {

@@ -5,8 +5,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/xbase/env.h"
 #include "platform/xbase/error.h"
 #include "platform/xbase/expr_internal.h"
+#include "platform/xbase/field_codec.h"
 #include "platform/xbase/text.h"
 
 namespace xb::expr_detail {
@@ -89,15 +91,6 @@ bool values_equal(const eval_ctx& c, const value& a, const value& b, bool exact)
 
 // ---- STR and friends
 
-std::string str_text(double n, int width, int decimals) {
-  if (width < 1) return std::string();
-  decimals = std::clamp(decimals, 0, 18);
-  for (int d = decimals; d >= 0; --d) {
-    if (auto s = format_number(n, width, d)) return *s;
-  }
-  return std::string(static_cast<size_t>(width), '*');
-}
-
 namespace {
 
 // A number as plain text without padding or trailing zeros ("12.5", "-3", "0").
@@ -152,10 +145,11 @@ date date_of(const value& v) {
 
 using args_t = std::vector<value>;
 
+// STR, PADR and LEFT are the one-liners of text.h, so that keys built in code and keys built
+// by expressions agree byte for byte.
 value f_str(const eval_ctx&, const args_t& a) {
-  int w = a.size() > 1 ? std::min(int_arg(a[1]), 1000) : 10;
-  int d = a.size() > 2 ? int_arg(a[2]) : 0;
-  return str_text(a[0].as_number(), w, d);
+  return xb::str(a[0].as_number(), a.size() > 1 ? int_arg(a[1]) : 10,
+                 a.size() > 2 ? int_arg(a[2]) : 0);
 }
 
 value f_dtos(const eval_ctx&, const args_t& a) {
@@ -212,7 +206,7 @@ value f_substr(const eval_ctx&, const args_t& a) {
 }
 
 value f_left(const eval_ctx&, const args_t& a) {
-  return a[0].as_text().substr(0, count_arg(a[1]));
+  return xb::left(a[0].as_text(), count_arg(a[1]));
 }
 
 value f_right(const eval_ctx&, const args_t& a) {
@@ -265,37 +259,47 @@ value f_min(const eval_ctx& c, const args_t& a) {
   return a[best];
 }
 
+// The env whose clock the expression reads.
+env& clock_of(const eval_ctx& c) {
+  return c.options && c.options->environment ? *c.options->environment : env::posix();
+}
+
 value f_date(const eval_ctx& c, const args_t& a) {
-  if (a.empty()) return date::today();
+  if (a.empty()) return clock_of(c).today();
   if (a.size() != 3) eval_fail(c, "DATE() takes no arguments or year, month and day");
   return date::from_ymd(int_arg(a[0]), int_arg(a[1]), int_arg(a[2]));
 }
 
-value f_datetime(const eval_ctx&, const args_t&) {
-  return datetime::now();
+value f_datetime(const eval_ctx& c, const args_t&) {
+  return clock_of(c).now();
 }
 value f_space(const eval_ctx&, const args_t& a) {
   return std::string(count_arg(a[0]), ' ');
 }
 
-value pad(const args_t& a, int where) {  // where: -1 left, 0 both sides, 1 right
+// The fill of PADL, PADR and PADC: the first character of the third argument, else a blank.
+char fill_arg(const args_t& a) {
+  return a.size() > 2 && !a[2].as_text().empty() ? a[2].as_text()[0] : ' ';
+}
+
+value pad(const args_t& a, bool both_sides) {  // PADL, PADC; cut to the width when longer
   std::string s = as_plain_text(a[0]);
   size_t n = count_arg(a[1]);
-  char fill = a.size() > 2 && !a[2].as_text().empty() ? a[2].as_text()[0] : ' ';
+  char fill = fill_arg(a);
   if (s.size() >= n) return s.substr(0, n);
   size_t room = n - s.size();
-  size_t left = where < 0 ? room : where == 0 ? room / 2 : 0;
-  return std::string(left, fill) + s + std::string(room - left, fill);
+  size_t before = both_sides ? room / 2 : room;
+  return std::string(before, fill) + s + std::string(room - before, fill);
 }
 
 value f_padl(const eval_ctx&, const args_t& a) {
-  return pad(a, -1);
+  return pad(a, false);
 }
 value f_padr(const eval_ctx&, const args_t& a) {
-  return pad(a, 1);
+  return xb::padr(as_plain_text(a[0]), count_arg(a[1]), fill_arg(a));
 }
 value f_padc(const eval_ctx&, const args_t& a) {
-  return pad(a, 0);
+  return pad(a, true);
 }
 
 value f_replicate(const eval_ctx& c, const args_t& a) {

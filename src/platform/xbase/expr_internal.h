@@ -1,6 +1,8 @@
 #pragma once
-// Internals of the expression compiler shared by its parser and its function library: the
-// evaluation tree and the table of built-in functions.
+// Internals of the expression compiler shared by its lexer, parser, nodes, keys and function
+// library: the evaluation context, the node of the tree, compile errors and the table of
+// built-in functions.
+#include <exception>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -36,6 +38,21 @@ class node {
 };
 using node_ptr = std::unique_ptr<node>;
 
+// A fault found while compiling: what is wrong and where (an offset in the text).
+class compile_error : public std::exception {
+ public:
+  compile_error(std::string why, size_t pos) : why_(std::move(why)), pos_(pos) {}
+  const std::string& why() const { return why_; }
+  size_t pos() const { return pos_; }
+
+ private:
+  std::string why_;
+  size_t pos_;
+};
+
+// The evaluation tree of an expression, constant parts folded; throws compile_error.
+node_ptr parse(std::string_view text, const compile_options& options);
+
 using builtin_fn = value (*)(const eval_ctx&, const std::vector<value>&);
 
 struct builtin {
@@ -61,9 +78,5 @@ bool kind_fits(char letter, vkind k);
 // blanks and compared as unsigned bytes. Both fail through c on kinds that do not compare.
 bool values_equal(const eval_ctx& c, const value& a, const value& b, bool exact);
 int values_order(const eval_ctx& c, const value& a, const value& b);
-
-// STR(n, w, d): fewer decimals when the number needs room, asterisks when even the whole
-// part does not fit.
-std::string str_text(double n, int width, int decimals);
 
 }  // namespace xb::expr_detail

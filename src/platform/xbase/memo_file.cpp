@@ -18,8 +18,8 @@ uint64_t blocks_for(uint64_t bytes, uint32_t bs) {
 // Holds the memo file's allocation lock for one append.
 class alloc_lock {
  public:
-  explicit alloc_lock(file& f) : f_(f) {
-    if (!dbf::lock_with_retry(f_, dbf::lock_header)) {
+  alloc_lock(file& f, env& e) : f_(f) {
+    if (!dbf::lock_with_retry(f_, dbf::lock_header, e)) {
       throw xbase_error(errc::record_in_use, f.path(), "memo file is locked by another user");
     }
   }
@@ -62,7 +62,8 @@ std::unique_ptr<memo_file> memo_file::open(env& e, const std::string& path, dbf:
   } else if (got < 4) {
     throw xbase_error(errc::damaged, path, "memo file header is truncated");
   }
-  return std::unique_ptr<memo_file>(new memo_file(std::move(f), path, kind, bs, can_write, size));
+  return std::unique_ptr<memo_file>(
+      new memo_file(e, std::move(f), path, kind, bs, can_write, size));
 }
 
 bool memo_file::holds(uint64_t end) {
@@ -160,7 +161,7 @@ uint32_t memo_file::append(std::string_view data, uint32_t type) {
   if (data.size() > 0xFFFFFFF0u) {
     throw xbase_error(errc::value_too_wide, path_, "memo text is too long");
   }
-  alloc_lock lock(*f_);
+  alloc_lock lock(*f_, *e_);
   const bool fpt = kind_ == dbf::memo_kind::fpt;
   unsigned char h[4];
   uint64_t next = 0;

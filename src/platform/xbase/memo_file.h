@@ -42,9 +42,10 @@ class memo_file {
   bool writable() const { return writable_; }
 
  private:
-  memo_file(std::unique_ptr<file> f, std::string path, dbf::memo_kind kind, uint32_t bs,
+  memo_file(env& e, std::unique_ptr<file> f, std::string path, dbf::memo_kind kind, uint32_t bs,
             bool writable, uint64_t size)
-      : f_(std::move(f)),
+      : e_(&e),
+        f_(std::move(f)),
         path_(std::move(path)),
         kind_(kind),
         block_size_(bs),
@@ -55,6 +56,7 @@ class memo_file {
   bool holds(uint64_t end);
   [[noreturn]] void damaged(const std::string& what) const;
 
+  env* e_;  // the pauses of the allocation lock's retries
   std::unique_ptr<file> f_;
   std::string path_;
   dbf::memo_kind kind_;

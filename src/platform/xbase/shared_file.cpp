@@ -233,7 +233,7 @@ std::shared_ptr<tag_index> shared_file::tag(const tag_def& def) {
   for (auto& t : live_tags()) {
     if (t->same_as(def)) return t;
   }
-  auto t = std::make_shared<tag_index>(def, *meta_.fields);
+  auto t = std::make_shared<tag_index>(def, *meta_.fields, env_);
   t->build(records_.data(), count_, meta_.record_length, this);
   tags_.push_back({t, fields_named(def)});
   return t;

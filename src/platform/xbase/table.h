@@ -79,6 +79,9 @@ class table : private memo_source {
   uint8_t codepage() const;  // header byte 29
   // The file's identity on disk (equal for two opens of one file).
   std::string identity() const;
+  // The file system, clock and sleep this open was made with (its header dates, its waits,
+  // DATE() in what it compiles).
+  env& environment() const;
 
   // --- navigation (in the current order, past the filter and deleted records) ---
   void go_top();

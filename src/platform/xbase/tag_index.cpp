@@ -6,9 +6,10 @@
 
 namespace xb {
 
-tag_index::tag_index(tag_def def, const structure& s) : def_(std::move(def)) {
+tag_index::tag_index(tag_def def, const structure& s, env* e) : def_(std::move(def)) {
   compile_options o;
   o.fields = &s;
+  o.environment = e;
   key_ = expression::compile(def_.key, o);
   if (!is_blank(def_.for_filter)) for_ = expression::compile(def_.for_filter, o);
 }

@@ -16,8 +16,9 @@ namespace xb {
 
 class tag_index {
  public:
-  // Compiles the key and FOR filter against the structure; throws bad_expression.
-  tag_index(tag_def def, const structure& s);
+  // Compiles the key and FOR filter against the structure, their clock (DATE()) e's; throws
+  // bad_expression.
+  tag_index(tag_def def, const structure& s, env* e = nullptr);
   tag_index(const tag_index&) = delete;
   tag_index& operator=(const tag_index&) = delete;
 

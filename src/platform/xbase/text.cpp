@@ -1,8 +1,9 @@
 #include "platform/xbase/text.h"
 
+#include <algorithm>
 #include <cstdint>
 
-#include "platform/xbase/expr_internal.h"
+#include "platform/xbase/field_codec.h"
 
 namespace xb {
 
@@ -153,7 +154,13 @@ std::string left(std::string_view s, size_t n) {
 }
 
 std::string str(double n, int width, int decimals) {
-  return expr_detail::str_text(n, width, decimals);
+  if (width < 1) return std::string();
+  width = std::min(width, 1000);
+  decimals = std::clamp(decimals, 0, 18);
+  for (int d = decimals; d >= 0; --d) {
+    if (auto s = format_number(n, width, d)) return *s;
+  }
+  return std::string(static_cast<size_t>(width), '*');
 }
 
 }  // namespace xb

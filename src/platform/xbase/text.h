@@ -23,10 +23,12 @@ std::string_view trim(std::string_view s);
 // Blanks, tabs, CR and LF only.
 bool is_blank(std::string_view s);
 
-// The expression functions' text shapes as one-liners for keys built in code:
+// The expression functions' text shapes as one-liners for keys built in code; PADR, LEFT and
+// STR are these very functions:
 // padr(s, n) is s cut or padded with fill to exactly n bytes (PADR), left(s, n) its first n
-// bytes (LEFT), str(n, width, decimals) a number right-aligned in width (STR: fewer decimals
-// when it does not fit, asterisks when even the whole part does not).
+// bytes (LEFT), str(n, width, decimals) a number right-aligned in width, rounded half away from
+// zero (STR: fewer decimals when it does not fit, asterisks when even the whole part does not;
+// "" for a width below 1, a width above 1000 taken as 1000, decimals kept within 0 to 18).
 std::string padr(std::string_view s, size_t n, char fill = ' ');
 std::string left(std::string_view s, size_t n);
 std::string str(double n, int width = 10, int decimals = 0);

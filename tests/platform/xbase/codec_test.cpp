@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/xbase/error.h"
+#include "platform/xbase/field_codec.h"
 #include "platform/xbase/structure.h"
 
 namespace xb {

@@ -105,5 +105,26 @@ TEST_F(session_test, deleted_records_shown_in_every_table) {
   EXPECT_EQ(b.count(), 0u);
 }
 
+TEST_F(session_test, get_finds_an_open_alias_or_throws_naming_it) {
+  table& e = s.open(path("expens.dbf"), {.alias = "", .area = 11});
+  s.open(path("other.dbf"), {.alias = "w12", .area = 12});
+  EXPECT_EQ(&s.get("expens"), &e);  // whatever the case, and not only the selected area
+  EXPECT_EQ(&s.get(" Expens "), &e);
+  EXPECT_EQ(&s.get("W12"), s.in_area(12));
+  const auto missing = [&](std::string_view alias) -> std::string {
+    try {
+      s.get(alias);
+    } catch (const xbase_error& err) {
+      EXPECT_EQ(err.code(), errc::not_found) << alias;
+      return err.what();
+    }
+    ADD_FAILURE() << alias << " found";
+    return {};
+  };
+  EXPECT_NE(missing("VOYAGE").find("VOYAGE"), std::string::npos);
+  s.close("expens");
+  EXPECT_NE(missing("expens").find("expens"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace xb

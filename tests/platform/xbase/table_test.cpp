@@ -9,6 +9,7 @@
 #include <random>
 
 #include "engine_fixture.h"
+#include "platform/xbase/dbf_format.h"
 
 namespace xb {
 namespace {
@@ -58,7 +59,7 @@ using recs = std::vector<uint32_t>;
 
 // The real file system with one failure put in, standing for a crash at that point: the n-th
 // rename from now, or the creation of a file whose name ends so.
-class failing_env final : public env {
+class failing_env final : public env_wrapper {
  public:
   int fail_rename = 0;
   std::string fail_create;
@@ -69,18 +70,13 @@ class failing_env final : public env {
         path.compare(path.size() - fail_create.size(), fail_create.size(), fail_create) == 0) {
       throw xbase_error(errc::io, path, "cannot create (injected)");
     }
-    return env::posix().open(path, mode);
+    return env_wrapper::open(path, mode);
   }
-  bool exists(const std::string& path) override { return env::posix().exists(path); }
-  void remove(const std::string& path) override { env::posix().remove(path); }
   void rename(const std::string& from, const std::string& to) override {
     if (fail_rename > 0 && --fail_rename == 0) {
       throw xbase_error(errc::io, from, "cannot rename (injected)");
     }
-    env::posix().rename(from, to);
-  }
-  std::optional<std::string> resolve_case(const std::string& path) override {
-    return env::posix().resolve_case(path);
+    env_wrapper::rename(from, to);
   }
 };
 
@@ -1039,6 +1035,59 @@ TEST_F(table_test, code_page_mark_is_written_only_into_tables) {
   make(0x30, 0);
   ASSERT_TRUE(write_codepage_mark(path("CP.DBF"), 0x57));
   EXPECT_EQ(table::open(path("cp.dbf"))->codepage(), 0x57);
+}
+
+// A clock set through the env, and pauses that only count: what a test of the date or of the
+// waits between tries puts under the engine.
+class test_clock final : public env_wrapper {
+ public:
+  datetime at;
+  double slept = 0;
+  datetime now() override { return at; }
+  void sleep(double seconds) override { slept += seconds; }
+};
+
+TEST_F(table_test, the_env_clock_dates_the_header_and_answers_date) {
+  test_clock clock;
+  auto header_date = [&](const std::string& p) {
+    std::string h = read_bytes(p);
+    return std::vector<int>{static_cast<unsigned char>(h[1]), h[2], h[3]};
+  };
+  const std::string p = path("clock.dbf");
+  clock.at = datetime::from_parts(2031, 7, 9, 14, 25, 30);
+  table::create(p, structure{field_def::c("name", 4), field_def::d("day")}, clock);
+  EXPECT_EQ(header_date(p), (std::vector<int>{131, 7, 9}));  // years since 1900
+
+  auto t = table::open(p, {}, clock);
+  clock.at = datetime::from_parts(2032, 2, 29, 8, 0, 0);
+  t->append_blank();
+  EXPECT_EQ(header_date(p), (std::vector<int>{132, 2, 29}));
+  clock.at = datetime::from_parts(2032, 3, 1, 23, 59, 59);
+  t->put("day", clock.at.day());  // a rewrite under no lock of its own bumps and dates too
+  EXPECT_EQ(header_date(p), (std::vector<int>{132, 3, 1}));
+
+  EXPECT_EQ(t->eval(t->compile("DATE()")), value(date::from_ymd(2032, 3, 1)));
+  EXPECT_EQ(t->eval(t->compile("DATETIME()")), value(clock.at));
+  EXPECT_EQ(t->count("day = DATE()"), 1u);
+  t->set_filter("day < DATE()");
+  EXPECT_EQ(t->count(), 0u);
+}
+
+TEST_F(table_test, a_busy_header_is_waited_for_through_the_env) {
+  test_clock clock;
+  clock.at = datetime::from_parts(2030, 1, 1, 0, 0, 0);
+  const std::string p = path("busy.dbf");
+  table::create(p, structure{field_def::c("name", 4)});
+  auto t = table::open(p, {}, clock);
+  // Another user stays inside an append: the header lock is never free.
+  auto other = env::posix().open(p, open_mode::read_write);
+  ASSERT_TRUE(other->try_lock(dbf::lock_header, 1, lock_kind::exclusive));
+  EXPECT_EQ(code_of([&] { t->append_blank(); }), errc::record_in_use);
+  EXPECT_GE(clock.slept, 5.0);  // the whole wait, in pauses the env was asked for
+  EXPECT_LT(clock.slept, 5.1);
+  other->unlock(dbf::lock_header, 1);
+  t->append_blank();
+  EXPECT_EQ(t->reccount(), 1u);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/xbase/expr.h"
+
 namespace xb {
 namespace {
 
@@ -81,6 +83,46 @@ TEST(Text, CaseTrimAndBlank) {
   EXPECT_TRUE(is_blank(" \t\r\n"));
   EXPECT_FALSE(is_blank(" . "));
   EXPECT_FALSE(is_blank(std::string(1, '\0')));
+}
+
+// The one-liners that keys built in code use are the expression functions to the byte: each
+// row gives the expression, the one-liner's answer, and the text both must be.
+TEST(Text, OneLinersAnswerAsTheExpressionFunctions) {
+  const struct {
+    const char* expr;
+    std::string line;
+    std::string want;
+  } rows[] = {
+      {"STR(-12.5, 6, 1)", str(-12.5, 6, 1), " -12.5"},
+      {"STR(-0.5, 4, 1)", str(-0.5, 4, 1), "-0.5"},
+      {"STR(-0.5, 3, 1)", str(-0.5, 3, 1), "-.5"},      // no room for the leading zero
+      {"STR(-7)", str(-7), "        -7"},               // width 10, no decimals
+      {"STR(2.675, 5, 2)", str(2.675, 5, 2), " 2.68"},  // half away from zero as written
+      {"STR(-2.5)", str(-2.5), "        -3"},
+      {"STR(123.456, 5, 2)", str(123.456, 5, 2), "123.5"},  // decimals dropped to fit
+      {"STR(1234.5, 4, 1)", str(1234.5, 4, 1), "1235"},
+      {"STR(123456, 4)", str(123456, 4), "****"},  // too wide even whole
+      {"STR(-100, 3)", str(-100, 3), "***"},
+      {"STR(3.7, 5, -1)", str(3.7, 5, -1), "    4"},
+      {"STR(5, 0)", str(5, 0), ""},
+      {"STR(5, -3)", str(5, -3), ""},
+      {"STR(1, 5000)", str(1, 5000), std::string(999, ' ') + "1"},  // widths stop at 1000
+      {"PADR('abc', 5)", padr("abc", 5), "abc  "},
+      {"PADR('abcdef', 3)", padr("abcdef", 3), "abc"},
+      {"PADR('ab', 4, '*-')", padr("ab", 4, '*'), "ab**"},
+      {"PADR('abc', 3)", padr("abc", 3), "abc"},
+      {"PADR('abc', 0)", padr("abc", 0), ""},
+      {"PADR('abc', -2)", padr("abc", 0), ""},
+      {"PADR('', 2)", padr("", 2), "  "},
+      {"LEFT('abcdef', 3)", left("abcdef", 3), "abc"},
+      {"LEFT('ab', 5)", left("ab", 5), "ab"},
+      {"LEFT('abc', 0)", left("abc", 0), ""},
+      {"LEFT('abc', -1)", left("abc", 0), ""},
+  };
+  for (const auto& r : rows) {
+    EXPECT_EQ(r.line, r.want) << r.expr;
+    EXPECT_EQ(eval_constant(r.expr), value(r.want)) << r.expr;
+  }
 }
 
 }  // namespace
