@@ -67,7 +67,7 @@ xb::value total::result() const {
 
 runner::runner(const layout& l, xb::table& t, const run_options& o)
     : l_(l), t_(t), o_(o), m_(l.fonts) {
-  run_date_ = o.run_date.empty() ? xb::date::today() : o.run_date;
+  run_date_ = !o.run_date.empty() ? o.run_date : (o.env ? *o.env : xb::env::posix()).today();
   xb::compile_options names;
   names.fields = &t_.fields();
   names.variable = [this](std::string_view name) { return lookup(name); };
