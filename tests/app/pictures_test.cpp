@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 
+#include "app/drawing/picture_drawing.h"
 #include "frame_fixture.h"
 #include "platform/xbase/text.h"
 

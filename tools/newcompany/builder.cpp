@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/pictures.h"
+#include "app/drawing/picture_drawing.h"
 #include "app/settings.h"
 #include "app/startup.h"
 #include "common/run.h"
