@@ -22,7 +22,10 @@ QPixmap load_picture(std::string_view dir, std::string_view name) {
   if (file.empty()) return {};
   // Read in the format the name gives, so that no other image plugin is probed and loaded.
   const std::string ext = xb::upper(std::filesystem::path(file).extension().string());
-  const char* format = ext == ".JPG" || ext == ".JPEG" ? "JPG" : ext == ".ICO" ? "ICO" : "BMP";
+  const char* format = ext == ".JPG" || ext == ".JPEG" ? "JPG"
+                       : ext == ".ICO"                 ? "ICO"
+                       : ext == ".CUR"                 ? "CUR"
+                                                       : "BMP";
   QImage img(QString::fromStdString(file), format);
   if (img.isNull()) return {};
   QPixmap pic = QPixmap::fromImage(img);

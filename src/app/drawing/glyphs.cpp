@@ -23,6 +23,34 @@ namespace {
 
 const QColor key(picture_key);
 
+// A drag cursor: the pointer with its tip on the hot spot at the top left, the ship it
+// carries, and a sign of whether a drop is taken where it stands.
+void draw_drag_cursor(QPainter& p, const picture_def& d, const QPen& outline) {
+  p.setPen(QPen(Qt::black, 0.5));
+  p.setBrush(Qt::white);
+  // Its outline kept inside the picture, the tip on the hot spot's pixel.
+  p.drawPolygon(QPolygonF(
+      {{0.3, 0.3}, {0.3, 10}, {2.7, 7.9}, {4.4, 11.5}, {5.9, 10.8}, {4.2, 7.4}, {7.4, 7.4}}));
+  p.setPen(outline);
+  p.setBrush(d.colour);
+  p.drawPolygon(QPolygonF({{5, 11}, {15.5, 11}, {14, 14.5}, {6.5, 14.5}}));
+  p.setBrush(Qt::white);
+  p.drawRect(QRectF(10, 8.5, 3, 2.5));
+  if (d.g == glyph::drag_refused) {
+    p.setPen(QPen(red, 1.4));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(QPointF(12, 4.5), 3.3, 3.3);
+    p.drawLine(QPointF(9.7, 6.8), QPointF(14.3, 2.2));
+  } else {
+    p.setPen(Qt::NoPen);
+    p.setBrush(green);
+    p.drawEllipse(QPointF(12, 4.5), 3.5, 3.5);
+    p.setPen(QPen(Qt::white, 1.4));
+    p.drawLine(QPointF(12, 2.5), QPointF(12, 6.5));
+    p.drawLine(QPointF(10, 4.5), QPointF(14, 4.5));
+  }
+}
+
 }  // namespace
 
 void draw_glyph(QPainter& p, const picture_def& d) {
@@ -325,6 +353,10 @@ void draw_glyph(QPainter& p, const picture_def& d) {
       p.drawText(QRectF(0, 0, 16, 16), Qt::AlignCenter, QString::fromUtf8(d.text));
       break;
     }
+    case glyph::drag_refused:
+    case glyph::drag_taken:
+      draw_drag_cursor(p, d, outline);
+      break;
     case glyph::strip:
     case glyph::strip_end:
       break;  // drawn in their own sizes by draw_picture

@@ -45,7 +45,9 @@ enum class glyph {
   letter,
   anchor,
   strip,
-  strip_end
+  strip_end,
+  drag_refused,  // the pointer carrying a ship, barred: no drop here
+  drag_taken     // the pointer carrying a ship, with a plus: a drop is taken here
 };
 
 struct picture_def {

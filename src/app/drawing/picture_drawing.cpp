@@ -1,5 +1,8 @@
 #include "app/drawing/picture_drawing.h"
 
+#include <QBuffer>
+#include <QByteArray>
+#include <QFile>
 #include <QLinearGradient>
 #include <QPainter>
 #include <algorithm>
@@ -111,6 +114,9 @@ const std::map<std::string, picture_def>& defs() {
     m["d_l1_1.bmp"] = {glyph::strip_end, 8, 22, navy};
     m["d_l1_2.bmp"] = {glyph::strip_end, 8, 22, navy};
     m["main.ico"] = {glyph::ship, 32, 32, navy};
+    // The drag cursors of the lists and pictures that can be dragged.
+    m["ship_out.cur"] = {glyph::drag_refused, 32, 32, navy};
+    m["ship_in.cur"] = {glyph::drag_taken, 32, 32, navy};
     return m;
   }();
   return d;
@@ -146,9 +152,33 @@ QImage draw_strip(const picture_def& d, bool end) {
   return img;
 }
 
+// A cursor file is an icon file with its type 2 and the hot spot where an icon keeps its
+// planes and bit count.
+QByteArray cursor_file(const QImage& img, int hot_x, int hot_y) {
+  QByteArray bytes;
+  QBuffer out(&bytes);
+  out.open(QIODevice::WriteOnly);
+  if (!img.save(&out, "ICO") || bytes.size() < 22) return {};
+  auto put16 = [&bytes](int at, int v) {
+    bytes[at] = static_cast<char>(v & 0xff);
+    bytes[at + 1] = static_cast<char>((v >> 8) & 0xff);
+  };
+  put16(2, 2);
+  put16(10, hot_x);
+  put16(12, hot_y);
+  return bytes;
+}
+
 bool save_picture(const QImage& img, const std::filesystem::path& file) {
   const std::string ext = xb::upper(file.extension().string());
-  return img.save(QString::fromStdString(file.string()), ext == ".ICO" ? "ICO" : "BMP");
+  const QString path = QString::fromStdString(file.string());
+  if (ext != ".CUR") return img.save(path, ext == ".ICO" ? "ICO" : "BMP");
+  const QByteArray bytes = cursor_file(img, 0, 0);
+  QFile f(path);
+  if (bytes.isEmpty() || !f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+  const bool written = f.write(bytes) == bytes.size();
+  f.close();
+  return written && f.error() == QFileDevice::NoError;
 }
 
 }  // namespace
@@ -156,7 +186,8 @@ bool save_picture(const QImage& img, const std::filesystem::path& file) {
 const std::vector<std::string>& picture_names() {
   static const std::vector<std::string> names = [] {
     // These are looked for under upper-case names.
-    static const char* const upper[] = {"refresh.bmp", "refreshn.bmp"};
+    static const char* const upper[] = {"refresh.bmp", "refreshn.bmp", "ship_out.cur",
+                                        "ship_in.cur"};
     std::vector<std::string> v;
     for (const auto& [name, def] : defs()) {
       const bool is_upper = std::find(std::begin(upper), std::end(upper), name) != std::end(upper);
@@ -173,7 +204,7 @@ QImage draw_picture(std::string_view name) {
   if (it == defs().end()) return {};
   const picture_def& d = it->second;
   if (d.g == glyph::strip || d.g == glyph::strip_end) return draw_strip(d, d.g == glyph::strip_end);
-  const bool own_alpha = lower.ends_with(".ico");
+  const bool own_alpha = lower.ends_with(".ico") || lower.ends_with(".cur");
   QImage img(d.width, d.height, own_alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
   img.fill(own_alpha ? QColor(Qt::transparent) : QColor(picture_key));
   {
