@@ -290,6 +290,7 @@ bool print_com::send(const std::string& name, bool view, const std::string& prin
   }
   xb::table& t = *r_.areas.selected();
   report::run_options o;
+  o.env = &r_.env();
   o.variable = variable;
   o.function = [this](std::string_view fn, const std::vector<xb::value>& args,
                       int page) -> std::optional<xb::value> {

@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "app/drawing/picture_drawing.h"
 #include "app/keltrav.h"
-#include "app/pictures.h"
 #include "data/tables.h"
 #include "frame_fixture.h"
 #include "platform/xbase/session.h"

@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 
+#include "app/drawing/picture_drawing.h"
 #include "frame_fixture.h"
 #include "platform/xbase/text.h"
 
@@ -40,7 +41,7 @@ TEST_F(pictures_test, every_named_picture_is_drawn_in_its_size) {
       {"open16.bmp", 16, 16},  {"exit_s16.bmp", 16, 16}, {"globe.bmp", 24, 24},
       {"exit.bmp", 24, 24},    {"exit_dis.bmp", 24, 24}, {"hire_p.bmp", 24, 24},
       {"REFRESH.BMP", 24, 24}, {"d_l1.bmp", 64, 22},     {"d_l1_1.bmp", 8, 22},
-      {"main.ico", 32, 32},
+      {"main.ico", 32, 32},    {"SHIP_OUT.CUR", 32, 32}, {"SHIP_IN.CUR", 32, 32},
   };
   for (const size_case& c : cases) {
     const QImage img = draw_picture(c.name);
@@ -119,6 +120,23 @@ TEST_F(pictures_test, a_new_company_has_every_picture_and_the_help) {
     EXPECT_TRUE(fs::exists(company / "PICT" / n)) << n;
   }
   EXPECT_TRUE(fs::exists(company / "PICT" / "main.bmp"));
+
+  // The drag cursors, under the names the drag controls look for, are cursor files that load.
+  std::vector<QImage> cursors;
+  for (const char* name : {"SHIP_OUT.CUR", "SHIP_IN.CUR"}) {
+    const fs::path file = company / "PICT" / name;
+    const std::string bytes = read_file(file);
+    ASSERT_GE(bytes.size(), 22u) << name;
+    EXPECT_EQ(bytes[2], 2) << name;                                // a cursor, not an icon
+    EXPECT_EQ(bytes.substr(10, 4), std::string(4, '\0')) << name;  // hot spot at the tip
+    const QPixmap shown(QString::fromStdString(file.string()));
+    ASSERT_FALSE(shown.isNull()) << name;
+    EXPECT_EQ(shown.size(), QSize(32, 32)) << name;
+    EXPECT_EQ(qAlpha(shown.toImage().pixel(0, 31)), 0) << name;
+    EXPECT_FALSE(load_picture((company / "PICT").string(), xb::lower(name)).isNull()) << name;
+    cursors.push_back(shown.toImage());
+  }
+  EXPECT_NE(cursors[0], cursors[1]);
   EXPECT_EQ(read_file(company / "HELP" / "kelt.html"),
             read_file(fs::path(KELT_SOURCE_DIR) / "resources" / "help" / "kelt.html"));
 }

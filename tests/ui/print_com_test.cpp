@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
+#include "data/print_bas.h"
 #include "pdf_text.h"
 #include "platform/report/report.h"
 #include "platform/xbase/table.h"
 #include "platform/xbase/text.h"
-#include "ui/print_bas.h"
 #include "ui_fixture.h"
 
 namespace kelt::testing {

@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/pictures.h"
+#include "app/drawing/picture_drawing.h"
 #include "app/settings.h"
 #include "app/startup.h"
 #include "common/run.h"
@@ -210,12 +210,13 @@ fs::path build_company(const company_options& o) {
   if (fs::exists(klas / "mtyp.dbf") || fs::exists(new_year / "voyage.dbf")) {
     throw build_error(soft.string() + " already holds a company; nothing was changed");
   }
-  const int year_number = o.year > 0 ? o.year : xb::date::today().year();
+  run r;
+  if (o.env) r.areas.set_environment(*o.env);
+  const int year_number = o.year > 0 ? o.year : r.today().year();
   const std::string year = std::to_string(year_number);
   if (year.size() != 4) throw build_error("the year must have four digits");
 
   // The settings of the new company, with every directory inside the data directory.
-  run r;
   r.comp_name = command_name(o.company);
   r.spr = new_company_settings();
   std::string dir_text = soft.string();

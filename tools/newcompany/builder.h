@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/xbase/env.h"
+
 namespace kelt {
 
 struct company_options {
@@ -14,6 +16,8 @@ struct company_options {
   std::string title;               // the company's name on screen and documents, UTF-8
   int year = 0;                    // 0: this calendar year
   std::filesystem::path seed_dir;  // empty: the seed rows built into the tool
+  // The env of the builder's run, whose clock gives this calendar year; null: the system's.
+  xb::env* env = nullptr;
 };
 
 // What went wrong, worded for the user.

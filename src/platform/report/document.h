@@ -35,13 +35,13 @@ struct page {
 struct document {
   std::string name;
   page_setup setup;
-  std::vector<font_spec> fonts;
+  std::vector<font_def> fonts;
   std::vector<page> pages;
 
   int page_count() const { return static_cast<int>(pages.size()); }
 };
 
 // The Qt font of a layout font; sizes are points, so one font serves every resolution.
-QFont make_font(const font_spec& f);
+QFont make_font(const font_def& f);
 
 }  // namespace report

@@ -169,7 +169,7 @@ class parser {
 
   void font() {
     check_attrs({"name", "family", "size", "bold", "italic", "fixed"});
-    font_spec f;
+    font_def f;
     f.name = str("name");
     if (f.name.empty()) fail("a <font> needs a name");
     for (const auto& g : l_.fonts)
@@ -363,7 +363,7 @@ class parser {
 
   // References that may point forward in the file are checked once it is read.
   void finish() {
-    if (l_.fonts.empty()) l_.fonts.push_back(font_spec{"", "DejaVu Sans", 10, false, false, false});
+    if (l_.fonts.empty()) l_.fonts.push_back(font_def{"", "DejaVu Sans", 10, false, false, false});
     for (const auto& v : l_.variables)
       if (!reset_known(v.reset)) fail_at(v.line, "variable " + v.name + ": no group " + v.reset);
     auto resolve = [&](band& b) {
@@ -371,7 +371,7 @@ class parser {
         if (!reset_known(it.reset)) fail_at(it.line, "no group " + it.reset + " to reset by");
         if (it.font_name.empty()) continue;
         auto f = std::find_if(l_.fonts.begin(), l_.fonts.end(),
-                              [&](const font_spec& s) { return s.name == it.font_name; });
+                              [&](const font_def& s) { return s.name == it.font_name; });
         if (f == l_.fonts.end()) fail_at(it.line, "no font " + it.font_name);
         it.font = static_cast<int>(f - l_.fonts.begin());
       }

@@ -57,7 +57,7 @@ enum class align { left, center, right };
 enum class charset { cp1252, cp437 };
 enum class calc { none, sum, count, avg, min, max };
 
-struct font_spec {
+struct font_def {
   std::string name;
   std::string family;
   double size = 10;  // points
@@ -139,7 +139,7 @@ struct layout {
   std::string name;  // as the caller asked for it
   std::string path;
   page_setup page;
-  std::vector<font_spec> fonts;  // never empty once parsed
+  std::vector<font_def> fonts;  // never empty once parsed
   std::vector<variable> variables;
   band title, page_header, summary, page_footer;
   std::vector<group> groups;  // outermost first

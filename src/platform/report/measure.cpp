@@ -22,7 +22,7 @@ QString chop_blanks(QString s) {
 
 }  // namespace
 
-measurer::measurer(const std::vector<font_spec>& fonts) : device_(1, 1, QImage::Format_RGB32) {
+measurer::measurer(const std::vector<font_def>& fonts) : device_(1, 1, QImage::Format_RGB32) {
   int per_metre = qRound(dpi / mm_per_inch * 1000);
   device_.setDotsPerMeterX(per_metre);
   device_.setDotsPerMeterY(per_metre);

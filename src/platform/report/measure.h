@@ -12,7 +12,7 @@ namespace report {
 
 class measurer {
  public:
-  explicit measurer(const std::vector<font_spec>& fonts);
+  explicit measurer(const std::vector<font_def>& fonts);
 
   // Height of one line of the font, in mm.
   double line_height(int font) const;

@@ -146,7 +146,7 @@ std::string shown_name(std::string_view name) {
 
 }  // namespace
 
-QFont make_font(const font_spec& f) {
+QFont make_font(const font_def& f) {
   QFont q(QString::fromStdString(f.family));
   q.setPointSizeF(f.size);
   q.setBold(f.bold);

@@ -14,6 +14,7 @@
 #include "platform/report/document.h"
 #include "platform/report/error.h"
 #include "platform/report/layout.h"
+#include "platform/xbase/env.h"
 #include "platform/xbase/table.h"
 #include "platform/xbase/value.h"
 
@@ -42,8 +43,11 @@ struct run_options {
   // Called once per row of the run, after its detail bands, with the table on that row and the
   // page its first detail band printed on.
   std::function<void(int page)> on_row;
-  // The date _RUNDATE gives; empty: today.
+  // The date _RUNDATE gives; empty: today by the clock of env.
   xb::date run_date;
+  // The clock of the caller's run, so that a test that sets the date prints that date; null:
+  // the system clock.
+  xb::env* env = nullptr;
 };
 
 // Pages from..to, both counted from 1; 0 means the first or the last page.

@@ -104,7 +104,7 @@ namespace {
 
 // Layouts of text documents name fonts the platform may lack; a fixed font keeps its columns.
 TEST(report_font, a_missing_fixed_font_falls_back_to_a_fixed_pitch_face) {
-  report::font_spec f{"doc", "Courier New Cyr", 10, false, false, true};
+  report::font_def f{"doc", "Courier New Cyr", 10, false, false, true};
   QFontInfo info(report::make_font(f));
   EXPECT_TRUE(info.fixedPitch()) << info.family().toStdString();
   QFontMetricsF m(report::make_font(f));

@@ -320,6 +320,16 @@ TEST_F(report_run, layouts_print_the_callers_variables_and_the_run_date) {
   ASSERT_EQ(p.size(), 1u);
   EXPECT_TRUE(in_order(p[0], {"Nordic Shipping", "Printed 31.12.2024", "row of the variable"}))
       << p[0];
+
+  // Without a run date _RUNDATE is today by the caller's clock.
+  struct fixed_clock : xb::env_wrapper {
+    xb::datetime now() override { return xb::datetime::from_parts(2031, 5, 7, 9, 30); }
+  } clock;
+  o.run_date = {};
+  o.env = &clock;
+  p = pages("VARS", o);
+  ASSERT_EQ(p.size(), 1u);
+  EXPECT_NE(at(p[0], "Printed 07.05.2031"), std::string::npos) << p[0];
 }
 
 // A memo of 150 lines stretches its band over pages; the item below it follows the text.

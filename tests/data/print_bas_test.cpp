@@ -1,4 +1,4 @@
-#include "ui/print_bas.h"
+#include "data/print_bas.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "../data/data_dir_fixture.h"
+#include "data_dir_fixture.h"
 #include "platform/xbase/error.h"
 #include "platform/xbase/table.h"
 #include "platform/xbase/text.h"

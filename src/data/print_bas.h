@@ -2,7 +2,7 @@
 // The print list of a window: a temporary table of print rows in dir_tmp, opened exclusively
 // under its own alias and ordered by print position, that the window's report layout prints
 // one band per row kind. It lives exactly as long as its owner and erases its files when it
-// goes.
+// goes. It knows no window, so a calculation fills it as well as a window does.
 #include <optional>
 #include <string>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "ui/print_bas.h"
+#include "data/print_bas.h"
 
 #include <filesystem>
 #include <system_error>
