@@ -45,8 +45,8 @@ struct run_options {
   std::function<void(int page)> on_row;
   // The date _RUNDATE gives; empty: today by the clock of env.
   xb::date run_date;
-  // The clock of the caller's run, so that a test that sets the date prints that date; null:
-  // the system clock.
+  // The clock of the caller's run for _RUNDATE and DATE() in the layout, so that a test that
+  // sets the date prints that date; null: the clock of the table the report runs over.
   xb::env* env = nullptr;
 };
 

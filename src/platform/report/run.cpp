@@ -67,8 +67,10 @@ xb::value total::result() const {
 
 runner::runner(const layout& l, xb::table& t, const run_options& o)
     : l_(l), t_(t), o_(o), m_(l.fonts) {
-  run_date_ = !o.run_date.empty() ? o.run_date : (o.env ? *o.env : xb::env::posix()).today();
+  xb::env& clock = o.env ? *o.env : t_.environment();
+  run_date_ = !o.run_date.empty() ? o.run_date : clock.today();
   xb::compile_options names;
+  names.environment = &clock;
   names.fields = &t_.fields();
   names.variable = [this](std::string_view name) { return lookup(name); };
   if (o_.function) {
