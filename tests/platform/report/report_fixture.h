@@ -5,16 +5,17 @@
 #include <unistd.h>
 
 #include <QApplication>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "files.h"
+#include "pdf_text.h"
 #include "platform/report/report.h"
 #include "platform/xbase/table.h"
+#include "temp_dir.h"
 
 namespace report_test {
 
@@ -38,42 +39,14 @@ class qt_environment : public ::testing::Environment {
 inline ::testing::Environment* const qt_env =
     ::testing::AddGlobalTestEnvironment(new qt_environment);
 
-inline fs::path unique_temp(const std::string& stem) {
-  static int n = 0;
-  return fs::temp_directory_path() /
-         (stem + "_" + std::to_string(::getpid()) + "_" + std::to_string(++n) + "_" +
-          std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
-}
-
-inline void write_file(const fs::path& p, const std::string& text) {
-  fs::create_directories(p.parent_path());
-  std::ofstream(p, std::ios::binary) << text;
-}
-
-// The text of each page of a PDF as pdftotext -layout lays it out.
-inline std::vector<std::string> pdf_pages(const fs::path& pdf) {
-  std::string cmd = "pdftotext -layout '" + pdf.string() + "' - 2>/dev/null";
-  std::string out;
-  if (FILE* f = popen(cmd.c_str(), "r")) {
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
-    pclose(f);
-  }
-  std::vector<std::string> pages;
-  size_t start = 0;
-  for (size_t ff; (ff = out.find('\f', start)) != std::string::npos; start = ff + 1)
-    pages.push_back(out.substr(start, ff - start));
-  return pages;
-}
+using kelt_test::pdf_pages;
+using kelt_test::write_file;
 
 // A table of voyages' amounts: VESSEL C(10), KOD C(4), NAME C(20), AMOUNT N(10,2), DAT D,
 // NOTE M, NUM_PG N(3); rows are appended with add().
 class report_fixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = unique_temp("kelt_report");
-    fs::create_directories(dir_);
     xb::structure s{xb::field_def::c("VESSEL", 10), xb::field_def::c("KOD", 4),
                     xb::field_def::c("NAME", 20),   xb::field_def::n("AMOUNT", 10, 2),
                     xb::field_def::d("DAT"),        xb::field_def::m("NOTE"),
@@ -81,11 +54,7 @@ class report_fixture : public ::testing::Test {
     xb::table::create((dir_ / "rows.dbf").string(), s);
     t_ = xb::table::open((dir_ / "rows.dbf").string());
   }
-  void TearDown() override {
-    t_.reset();
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
+  void TearDown() override { t_.reset(); }
 
   void add(const std::string& vessel, const std::string& kod, const std::string& name,
            double amount, const std::string& note = "") {
@@ -127,7 +96,8 @@ class report_fixture : public ::testing::Test {
     return pages(run(name, o));
   }
 
-  fs::path dir_;
+  kelt_test::temp_dir tmp_{"reports"};
+  const fs::path& dir_ = tmp_.path();
   std::unique_ptr<xb::table> t_;
   int pdfs_ = 0;
 };

@@ -108,7 +108,8 @@ TEST(report_layout, malformed_layouts_are_refused_with_their_line) {
 }
 
 TEST(report_layout, a_layout_file_is_found_whatever_its_case) {
-  fs::path dir = unique_temp("kelt_layouts");
+  kelt_test::temp_dir tmp("layouts");
+  const fs::path& dir = tmp.path();
   write_file(dir / "Voyage.XML", "<report><title height='5'/></report>");
   auto l = report::load_layout(dir.string(), "VOYAGE");
   EXPECT_EQ(l.name, "VOYAGE");

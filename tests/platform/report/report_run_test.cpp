@@ -4,6 +4,7 @@
 #include <map>
 
 #include "report_fixture.h"
+#include "test_clock.h"
 
 namespace report_test {
 namespace {
@@ -322,9 +323,7 @@ TEST_F(report_run, layouts_print_the_callers_variables_and_the_run_date) {
       << p[0];
 
   // Without a run date _RUNDATE is today by the caller's clock.
-  struct fixed_clock : xb::env_wrapper {
-    xb::datetime now() override { return xb::datetime::from_parts(2031, 5, 7, 9, 30); }
-  } clock;
+  kelt_test::test_clock clock(xb::datetime::from_parts(2031, 5, 7, 9, 30));
   o.run_date = {};
   o.env = &clock;
   p = pages("VARS", o);

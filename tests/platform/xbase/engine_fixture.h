@@ -4,38 +4,27 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 
+#include "files.h"
+#include "temp_dir.h"
+
 namespace xb_test {
 
 class temp_dir_test : public ::testing::Test {
  protected:
-  void SetUp() override {
-    static std::atomic<int> serial{0};
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = std::filesystem::temp_directory_path() / ("kelt_xb_" + std::to_string(::getpid()) + "_" +
-                                                     std::to_string(serial++) + "_" + info->name());
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
+  std::string path(const std::string& name) const { return tmp_.file(name); }
 
-  std::string path(const std::string& name) const { return (dir_ / name).string(); }
-
-  static std::string read_bytes(const std::string& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
+  static std::string read_bytes(const std::string& p) { return kelt_test::read_file(p); }
   static void write_bytes(const std::string& p, const std::string& bytes) {
-    std::ofstream out(p, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    kelt_test::write_file(p, bytes);
   }
 
-  std::filesystem::path dir_;
+  kelt_test::temp_dir tmp_{"tables"};
+  const std::filesystem::path& dir_ = tmp_.path();
 };
 
 inline uint32_t le32(const std::string& s, size_t at) {

@@ -10,57 +10,15 @@
 #include <set>
 #include <thread>
 
+#include "child_process.h"
 #include "engine_fixture.h"
 #include "platform/xbase/table.h"
 
 namespace xb {
 namespace {
 
-// A child process running fn; its exit code is fn's result (99 for an exception).
-class child {
- public:
-  explicit child(const std::function<int()>& fn) {
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      int rc = 98;
-      try {
-        rc = fn();
-      } catch (...) {
-        rc = 99;
-      }
-      ::_exit(rc);
-    }
-  }
-  void kill() { ::kill(pid_, SIGKILL); }
-  int wait() {
-    int status = 0;
-    ::waitpid(pid_, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-
- private:
-  pid_t pid_;
-};
-
-// One-byte messages between the processes.
-class channel {
- public:
-  channel() {
-    if (::pipe(fd_) != 0) throw std::runtime_error("pipe");
-  }
-  ~channel() {
-    ::close(fd_[0]);
-    ::close(fd_[1]);
-  }
-  void send(char c) { (void)!::write(fd_[1], &c, 1); }
-  char receive() {
-    char c = 0;
-    return ::read(fd_[0], &c, 1) == 1 ? c : '\0';
-  }
-
- private:
-  int fd_[2];
-};
+using kelt_test::channel;
+using kelt_test::child;
 
 errc code_of(const std::function<void()>& fn) {
   try {

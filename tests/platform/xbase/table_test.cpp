@@ -10,6 +10,7 @@
 
 #include "engine_fixture.h"
 #include "platform/xbase/dbf_format.h"
+#include "test_clock.h"
 
 namespace xb {
 namespace {
@@ -1037,15 +1038,7 @@ TEST_F(table_test, code_page_mark_is_written_only_into_tables) {
   EXPECT_EQ(table::open(path("cp.dbf"))->codepage(), 0x57);
 }
 
-// A clock set through the env, and pauses that only count: what a test of the date or of the
-// waits between tries puts under the engine.
-class test_clock final : public env_wrapper {
- public:
-  datetime at;
-  double slept = 0;
-  datetime now() override { return at; }
-  void sleep(double seconds) override { slept += seconds; }
-};
+using kelt_test::test_clock;
 
 TEST_F(table_test, the_env_clock_dates_the_header_and_answers_date) {
   test_clock clock;

@@ -12,6 +12,8 @@
 #include "platform/msg/scripted.h"
 #include "platform/xbase/env.h"
 #include "platform/xbase/value.h"
+#include "temp_dir.h"
+#include "test_clock.h"
 
 namespace kelt::testing {
 namespace {
@@ -38,24 +40,14 @@ const auto* const env = ::testing::AddGlobalTestEnvironment(new gui_environment)
 
 class builder_test : public ::testing::Test {
  protected:
-  builder_test()
-      : dir_(fs::temp_directory_path() / ("kelt_builder_" + std::to_string(::getpid()))) {
-    fs::remove_all(dir_);
-  }
-  ~builder_test() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-
-  fs::path dir_;
+  kelt_test::temp_dir tmp_{"new_company"};
+  fs::path dir_ = tmp_ / "company";  // made by the builder
   msg::scripted_scope messages_;
 };
 
 // The company's first working year is the year of the builder's "today", which a test sets.
 TEST_F(builder_test, the_first_year_is_this_year_by_the_builders_clock) {
-  struct fixed_clock : xb::env_wrapper {
-    xb::datetime now() override { return xb::datetime::from_parts(2031, 5, 7, 9, 30); }
-  } clock;
+  kelt_test::test_clock clock(xb::datetime::from_parts(2031, 5, 7, 9, 30));
   company_options o;
   o.dir = dir_;
   o.env = &clock;
