@@ -22,7 +22,7 @@ rows read_all(std::string text) {
   return out;
 }
 
-TEST(DbfdumpCsv, QuotesOnlyWhatMustBeQuoted) {
+TEST(dbfdump_csv, quotes_only_what_must_be_quoted) {
   const std::pair<std::string, std::string> cases[] = {
       {"plain text", "plain text"},
       {"", ""},
@@ -37,7 +37,7 @@ TEST(DbfdumpCsv, QuotesOnlyWhatMustBeQuoted) {
   for (const auto& [text, quoted] : cases) EXPECT_EQ(dbfdump::csv_field(text), quoted) << text;
 }
 
-TEST(DbfdumpCsv, ReadsBackWhatIsWritten) {
+TEST(dbfdump_csv, reads_back_what_is_written) {
   const rows written = {
       {"_deleted", "NAME", "NOTES"},
       {"0", "a,b", "line 1\nline 2\r\nline 3"},
@@ -50,14 +50,14 @@ TEST(DbfdumpCsv, ReadsBackWhatIsWritten) {
   EXPECT_EQ(read_all(out.str()), written);
 }
 
-TEST(DbfdumpCsv, AcceptsEitherLineEndAndAMissingLastOne) {
+TEST(dbfdump_csv, accepts_either_line_end_and_a_missing_last_one) {
   EXPECT_EQ(read_all("a,b\r\nc,d\ne,f"), (rows{{"a", "b"}, {"c", "d"}, {"e", "f"}}));
   EXPECT_EQ(read_all(",,\n"), (rows{{"", "", ""}}));
   EXPECT_EQ(read_all("a,\"\"\n"), (rows{{"a", ""}}));
   EXPECT_EQ(read_all(""), rows{});
 }
 
-TEST(DbfdumpCsv, CountsLinesAcrossQuotedLineBreaks) {
+TEST(dbfdump_csv, counts_lines_across_quoted_line_breaks) {
   dbfdump::csv_reader in("h\n\"x\ny\nz\"\nnext\n");
   std::vector<std::string> row;
   ASSERT_TRUE(in.next(row));
@@ -70,13 +70,13 @@ TEST(DbfdumpCsv, CountsLinesAcrossQuotedLineBreaks) {
   EXPECT_FALSE(in.next(row));
 }
 
-TEST(DbfdumpCsv, RefusesMalformedQuotes) {
+TEST(dbfdump_csv, refuses_malformed_quotes) {
   for (const char* text : {"a,\"open\n", "\"a\"b,c\n", "a\"b,c\n"}) {
     EXPECT_THROW(read_all(text), dbfdump::csv_error) << text;
   }
 }
 
-TEST(DbfdumpText, FormatsNumbersAndMoments) {
+TEST(dbfdump_text, formats_numbers_and_moments) {
   EXPECT_EQ(dbfdump::format_double(0.1), "0.1");
   EXPECT_EQ(dbfdump::format_double(-0.0), "0");
   EXPECT_EQ(dbfdump::format_double(1e300), "1e+300");
@@ -91,7 +91,7 @@ TEST(DbfdumpText, FormatsNumbersAndMoments) {
             "1999-12-31T23:59:59");
 }
 
-TEST(DbfdumpText, ParsesEachTypeAndGivesEmptyForNothing) {
+TEST(dbfdump_text, parses_each_type_and_gives_empty_for_nothing) {
   using xb::field_def;
   struct good {
     field_def f;
@@ -123,7 +123,7 @@ TEST(DbfdumpText, ParsesEachTypeAndGivesEmptyForNothing) {
   }
 }
 
-TEST(DbfdumpText, RefusesTextsThatAreNotValuesOfTheField) {
+TEST(dbfdump_text, refuses_texts_that_are_not_values_of_the_field) {
   using xb::field_def;
   const std::pair<field_def, std::string> cases[] = {
       {field_def::n("AMOUNT", 12, 2), "12,5"},
@@ -149,7 +149,7 @@ TEST(DbfdumpText, RefusesTextsThatAreNotValuesOfTheField) {
   }
 }
 
-TEST(DbfdumpStructure, ReadsWhatItWrites) {
+TEST(dbfdump_structure, reads_what_it_writes) {
   const xb::field_def defs[] = {xb::field_def::c("NAME", 300), xb::field_def::n("AMOUNT", 12, 2),
                                 xb::field_def::d("DAY"), xb::field_def::m("NOTES")};
   for (const auto& f : defs) {
@@ -162,7 +162,7 @@ TEST(DbfdumpStructure, ReadsWhatItWrites) {
   EXPECT_EQ(dbfdump::parse_structure_row({"amount", "n", "12", "2"}).name, "AMOUNT");
 }
 
-TEST(DbfdumpStructure, RefusesMalformedLines) {
+TEST(dbfdump_structure, refuses_malformed_lines) {
   const std::vector<std::string> cases[] = {
       {"NAME", "C", "10"},         {"NAME", "X", "10", "0"}, {"NAME", "C", "ten", "0"},
       {"NAME", "C", "0", "0"},     {"", "C", "10", "0"},     {"NAME", "N", "10", "-1"},

@@ -11,7 +11,7 @@ namespace xb {
 namespace {
 
 // One record of every type, filled with a marker byte so stray writes show.
-class Codec : public ::testing::Test {
+class codec_test : public ::testing::Test {
  protected:
   structure s{field_def::c("name", 10),    field_def::n("amount", 8, 2), field_def::n("qty", 5),
               field_def::f("rate", 10, 4), field_def::d("dat"),          field_def::t("moment"),
@@ -29,7 +29,7 @@ class Codec : public ::testing::Test {
   }
 };
 
-TEST_F(Codec, LayoutOfTheStructure) {
+TEST_F(codec_test, layout_of_the_structure) {
   EXPECT_EQ(s.size(), 12u);
   EXPECT_EQ(f("NAME").offset, 1u);  // byte 0 is the deleted flag
   EXPECT_EQ(f("amount").offset, 11u);
@@ -48,7 +48,7 @@ TEST_F(Codec, LayoutOfTheStructure) {
   EXPECT_FALSE(structure({field_def::c("a", 1)}).has_memo());
 }
 
-TEST_F(Codec, FixedWidthsWinOverWhatWasGiven) {
+TEST_F(codec_test, fixed_widths_win_over_what_was_given) {
   field_def d = field_def::d("d");
   d.width = 3;
   field_def l = field_def::l("l");
@@ -63,7 +63,7 @@ TEST_F(Codec, FixedWidthsWinOverWhatWasGiven) {
   EXPECT_EQ(t.record_length(), 20u);
 }
 
-TEST(Structure, NamesAreCheckedAndNullFlagsHidden) {
+TEST(structure, names_are_checked_and_null_flags_hidden) {
   EXPECT_THROW(structure({field_def::c("much_too_long", 1)}), xbase_error);
   EXPECT_THROW(structure({field_def::c("", 1)}), xbase_error);
   EXPECT_THROW(structure({field_def::c("a", 1), field_def::c("A", 2)}), xbase_error);
@@ -84,7 +84,7 @@ TEST(Structure, NamesAreCheckedAndNullFlagsHidden) {
   EXPECT_EQ(t.record_length(), 6u);
 }
 
-TEST_F(Codec, RoundTripOfEveryType) {
+TEST_F(codec_test, round_trip_of_every_type) {
   const date day = date::from_ymd(2024, 2, 29);
   const datetime moment = datetime::from_parts(2024, 2, 29, 13, 45, 12);
   struct row {
@@ -131,7 +131,7 @@ TEST_F(Codec, RoundTripOfEveryType) {
   }
 }
 
-TEST_F(Codec, BinaryLayoutsAreLittleEndian) {
+TEST_F(codec_test, binary_layouts_are_little_endian) {
   put("count", value(0x01020304));
   EXPECT_EQ(raw("count"), std::string("\x04\x03\x02\x01", 4));
   put("price", value(1.5));  // 15000 scaled by 10^4
@@ -144,7 +144,7 @@ TEST_F(Codec, BinaryLayoutsAreLittleEndian) {
   EXPECT_EQ(raw("notes"), std::string("\x02\x01\0\0", 4));
 }
 
-TEST_F(Codec, NoneBlanksTheField) {
+TEST_F(codec_test, none_blanks_the_field) {
   put("name", value(""));
   EXPECT_EQ(raw("name"), std::string(10, ' '));
   struct row {
@@ -172,7 +172,7 @@ TEST_F(Codec, NoneBlanksTheField) {
   EXPECT_EQ(get("ok"), value(false));
 }
 
-TEST_F(Codec, RoundingIsHalfAwayFromZero) {
+TEST_F(codec_test, rounding_is_half_away_from_zero) {
   struct row {
     double in;
     int decimals;
@@ -202,7 +202,7 @@ TEST_F(Codec, RoundingIsHalfAwayFromZero) {
   EXPECT_EQ(get("amount"), value(-0.13));
 }
 
-TEST(FormatNumber, WidthLimits) {
+TEST(format_number, width_limits) {
   EXPECT_EQ(format_number(99.99, 5, 2), "99.99");
   EXPECT_EQ(format_number(99.99, 6, 2), " 99.99");
   EXPECT_EQ(format_number(-9.99, 5, 2), "-9.99");
@@ -217,7 +217,7 @@ TEST(FormatNumber, WidthLimits) {
   EXPECT_FALSE(format_number(1, 0, 0).has_value());
 }
 
-TEST_F(Codec, TooWideValuesAreRefusedAndLeaveTheRecordAlone) {
+TEST_F(codec_test, too_wide_values_are_refused_and_leave_the_record_alone) {
   put("amount", value(1.0));
   put("name", value("KEEP"));
   put("count", value(5));
@@ -254,7 +254,7 @@ TEST_F(Codec, TooWideValuesAreRefusedAndLeaveTheRecordAlone) {
   }
 }
 
-TEST_F(Codec, WrongKindsAreRefused) {
+TEST_F(codec_test, wrong_kinds_are_refused) {
   struct row {
     const char* field;
     value v;
@@ -279,7 +279,7 @@ TEST_F(Codec, WrongKindsAreRefused) {
   EXPECT_EQ(get("dat"), value(date::from_ymd(2024, 5, 2)));
 }
 
-TEST_F(Codec, UnreadableStoredValues) {
+TEST_F(codec_test, unreadable_stored_values) {
   struct row {
     const char* field;
     std::string bytes;
@@ -311,7 +311,7 @@ TEST_F(Codec, UnreadableStoredValues) {
   }
 }
 
-TEST(CodecMemo, TenDigitBlockNumbers) {
+TEST(codec_memo, ten_digit_block_numbers) {
   field_def m = field_def::m("notes");
   m.width = 10;
   structure s{m};
@@ -324,7 +324,7 @@ TEST(CodecMemo, TenDigitBlockNumbers) {
   EXPECT_EQ(decode_field(s[0], rec.data()), value(0));
 }
 
-TEST(CodecText, WideCharacterFields) {
+TEST(codec_text, wide_character_fields) {
   structure s{field_def::c("long", 300)};
   std::string rec(s.record_length(), '#');
   std::string text(300, 'x');

@@ -50,9 +50,9 @@ const char* const name_fields[] = {
     "h_cod",    "h_type",    "typ_set",   "kod_set",   "typb",     "typ_line",  "mm_kod",
     "m_kod",    "kod_crls",  "kod_crew",  "p_acc",     "kod_fixt", "kod_doc"};
 
-class Catalogue : public ::testing::Test {
+class catalogue_expr_test : public ::testing::Test {
  protected:
-  Catalogue() {
+  catalogue_expr_test() {
     std::vector<field_def> f;
     for (const char* n : name_fields)
       f.push_back(field_def::c(n, static_cast<uint16_t>(std::strlen(n))));
@@ -102,7 +102,7 @@ class Catalogue : public ::testing::Test {
   std::string rec;
 };
 
-TEST_F(Catalogue, EveryTagKeyGivesItsKey) {
+TEST_F(catalogue_expr_test, every_tag_key_gives_its_key) {
   struct row {
     const char* key;
     const char* expected;
@@ -181,7 +181,7 @@ TEST_F(Catalogue, EveryTagKeyGivesItsKey) {
   for (const auto& r : rows) EXPECT_EQ(key(r.key), r.expected) << r.key;
 }
 
-TEST_F(Catalogue, NewestCurrencyRateSortsFirst) {
+TEST_F(catalogue_expr_test, newest_currency_rate_sorts_first) {
   std::string older = key("val_name+STR(CTOD('01.01.2095')-val_date,5,0)");
   put("val_date", value(date::from_ymd(2024, 6, 1)));
   std::string newer = key("val_name+STR(CTOD('01.01.2095')-val_date,5,0)");
@@ -189,7 +189,7 @@ TEST_F(Catalogue, NewestCurrencyRateSortsFirst) {
   EXPECT_LT(newer, older);
 }
 
-TEST_F(Catalogue, ForFilters) {
+TEST_F(catalogue_expr_test, for_filters) {
   struct row {
     const char* s_t;
     const char* engnam;
@@ -211,9 +211,9 @@ TEST_F(Catalogue, ForFilters) {
 }
 
 // A small table to evaluate general expressions against.
-class Expr : public ::testing::Test {
+class expr_test : public ::testing::Test {
  protected:
-  Expr() {
+  expr_test() {
     put("name", value("Rotterdam"));
     put("code", value("AB"));
     put("amount", value(1234.5));
@@ -263,7 +263,7 @@ date ymd(int y, int m, int d) {
   return date::from_ymd(y, m, d);
 }
 
-TEST_F(Expr, OperatorsAndPrecedence) {
+TEST_F(expr_test, operators_and_precedence) {
   struct row {
     const char* text;
     value expected;
@@ -332,7 +332,7 @@ TEST_F(Expr, OperatorsAndPrecedence) {
   for (const auto& r : rows) EXPECT_EQ(eval(r.text), r.expected) << r.text;
 }
 
-TEST_F(Expr, PrefixEqualityAndExactOptions) {
+TEST_F(expr_test, prefix_equality_and_exact_options) {
   struct row {
     const char* text;
     bool prefix;  // '=' as the program runs it
@@ -360,7 +360,7 @@ TEST_F(Expr, PrefixEqualityAndExactOptions) {
   }
 }
 
-TEST_F(Expr, Functions) {
+TEST_F(expr_test, functions) {
   struct row {
     const char* text;
     value expected;
@@ -464,7 +464,7 @@ TEST_F(Expr, Functions) {
   EXPECT_EQ(eval("DATE()"), value(date::today()));
 }
 
-TEST_F(Expr, NamesAliasesAndVariables) {
+TEST_F(expr_test, names_aliases_and_variables) {
   EXPECT_EQ(eval("chart.code"), value("AB  "));
   EXPECT_EQ(eval("CHART->code"), value("AB  "));
   EXPECT_EQ(eval("chart -> CODE"), value("AB  "));
@@ -486,7 +486,7 @@ TEST_F(Expr, NamesAliasesAndVariables) {
   EXPECT_NE(eval_error("rate+'x'").find("rate+'x'"), std::string::npos);  // kinds clash at run
 }
 
-TEST_F(Expr, ProgramFunctions) {
+TEST_F(expr_test, program_functions) {
   EXPECT_NE(compile_error("add_num_pg()").find("ADD_NUM_PG"), std::string::npos);
   std::vector<value> got;
   options.function = [&](std::string_view n,
@@ -501,7 +501,7 @@ TEST_F(Expr, ProgramFunctions) {
   EXPECT_NE(eval_error("other_fn()").find("OTHER_FN"), std::string::npos);
 }
 
-TEST_F(Expr, MemoFieldsReadThroughTheSource) {
+TEST_F(expr_test, memo_fields_read_through_the_source) {
   struct memos : memo_source {
     std::string memo_text(int field_index, const char*) const override {
       return "memo of field " + std::to_string(field_index);
@@ -515,7 +515,7 @@ TEST_F(Expr, MemoFieldsReadThroughTheSource) {
   EXPECT_EQ(expression::compile("'field 8'$notes", o).eval(rec.data(), &source), value(true));
 }
 
-TEST_F(Expr, CompileErrorsNameTheExpressionAndThePlace) {
+TEST_F(expr_test, compile_errors_name_the_expression_and_the_place) {
   struct row {
     const char* text;
     const char* reason;  // a part of the message
@@ -563,7 +563,7 @@ TEST_F(Expr, CompileErrorsNameTheExpressionAndThePlace) {
   EXPECT_THROW(expression::compile("code"), xbase_error);
 }
 
-TEST_F(Expr, RunTimeErrors) {
+TEST_F(expr_test, run_time_errors) {
   EXPECT_NE(eval_error("1/(qty+7)").find("division by zero"), std::string::npos);
   EXPECT_NE(eval_error("1/(qty+7)").find("'1/(qty+7)'"), std::string::npos);
   EXPECT_NE(eval_error("CHR(qty)").find("CHR()"), std::string::npos);
@@ -579,7 +579,7 @@ TEST_F(Expr, RunTimeErrors) {
   EXPECT_FALSE(expression().valid());
 }
 
-TEST_F(Expr, ResultKinds) {
+TEST_F(expr_test, result_kinds) {
   struct row {
     const char* text;
     vkind kind;
@@ -604,7 +604,7 @@ TEST_F(Expr, ResultKinds) {
   EXPECT_EQ(copy.eval(rec.data()), value("AB  Rotterdam   "));
 }
 
-TEST(EvalConstant, LiteralsAndFoldedCalls) {
+TEST(eval_constant, literals_and_folded_calls) {
   EXPECT_EQ(eval_constant("CTOD('01.01.2095')"), value(date::from_ymd(2095, 1, 1)));
   EXPECT_EQ(eval_constant("CTOD('01.01.2095')-{^2024-01-01}"), value(25933));
   EXPECT_EQ(eval_constant("\"dq\"+[br]+'sq'"), value("dqbrsq"));
@@ -614,7 +614,7 @@ TEST(EvalConstant, LiteralsAndFoldedCalls) {
   EXPECT_THROW(eval_constant("1/0"), xbase_error);
 }
 
-TEST(KeyOf, NumbersSortByteByByteInNumericOrder) {
+TEST(key_of, numbers_sort_byte_by_byte_in_numeric_order) {
   std::vector<double> nums = {-1e300, -12345.5, -2, -1, -0.5, -1e-300, 0,
                               1e-300, 0.5,      1,  2,  10,   12345.5, 1e300};
   for (size_t i = 0; i + 1 < nums.size(); ++i) {
@@ -633,7 +633,7 @@ TEST(KeyOf, NumbersSortByteByByteInNumericOrder) {
 }
 
 // The quick paths for tag keys must agree with evaluating the expression, whatever the file holds.
-TEST(KeyFastPath, AgreesWithEvaluationOnOddStoredData) {
+TEST(key_fast_path, agrees_with_evaluation_on_odd_stored_data) {
   structure s{field_def::c("kod", 3), field_def::n("num", 3), field_def::n("amt", 6, 2),
               field_def::d("dat")};
   const char* const nums[] = {"  7", "007", " -5", "-12", "   ", "***",

@@ -7,7 +7,7 @@
 namespace xb {
 namespace {
 
-TEST(Xeq, PrefixRule) {
+TEST(xeq, prefix_rule) {
   struct row {
     const char* a;
     const char* b;
@@ -33,7 +33,7 @@ TEST(Xeq, PrefixRule) {
   for (const auto& r : rows) EXPECT_EQ(xeq(r.a, r.b), r.eq) << "'" << r.a << "' = '" << r.b << "'";
 }
 
-TEST(Xeq, BinaryKeysCompareAsBytes) {
+TEST(xeq, binary_keys_compare_as_bytes) {
   std::string key("\x0f\x0f\xff\x10", 4);
   EXPECT_TRUE(xeq(key, key.substr(0, 3)));
   EXPECT_FALSE(xeq(key, std::string("\x0f\x0f\xfe", 3)));
@@ -41,7 +41,7 @@ TEST(Xeq, BinaryKeysCompareAsBytes) {
   EXPECT_FALSE(xeq(with_nul, "A" + std::string("\0C", 2)));
 }
 
-TEST(Cp1252, EveryByteSurvivesTheRoundTrip) {
+TEST(cp1252, every_byte_survives_the_round_trip) {
   std::string all;
   for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
   std::string utf8 = cp1252_to_utf8(all);
@@ -52,7 +52,7 @@ TEST(Cp1252, EveryByteSurvivesTheRoundTrip) {
   }
 }
 
-TEST(Cp1252, KnownCharacters) {
+TEST(cp1252, known_characters) {
   EXPECT_EQ(cp1252_to_utf8("\x80"), "\u20AC");
   EXPECT_EQ(cp1252_to_utf8("\x9F"), "\u0178");
   EXPECT_EQ(cp1252_to_utf8("\x96"), "\u2013");
@@ -62,7 +62,7 @@ TEST(Cp1252, KnownCharacters) {
   EXPECT_EQ(utf8_to_cp1252("\u00FC"), "\xFC");
 }
 
-TEST(Cp1252, UnmappableAndMalformedBecomeQuestionMarks) {
+TEST(cp1252, unmappable_and_malformed_become_question_marks) {
   EXPECT_EQ(utf8_to_cp1252("\u0416"), "?");          // Cyrillic
   EXPECT_EQ(utf8_to_cp1252("a\U0001F600b"), "a?b");  // outside the basic plane
   EXPECT_EQ(utf8_to_cp1252("\u0080"), "?");     // a C1 control the code page spends on the euro
@@ -71,7 +71,7 @@ TEST(Cp1252, UnmappableAndMalformedBecomeQuestionMarks) {
   EXPECT_EQ(utf8_to_cp1252("\xFF"), "?");
 }
 
-TEST(Text, CaseTrimAndBlank) {
+TEST(text, case_trim_and_blank) {
   EXPECT_EQ(upper("abc xyz \xE9"), "ABC XYZ \xE9");  // ASCII only
   EXPECT_EQ(lower("ABC Xyz \xC9"), "abc xyz \xC9");
   EXPECT_EQ(trim_right("  a b  "), "  a b");
@@ -87,7 +87,7 @@ TEST(Text, CaseTrimAndBlank) {
 
 // The one-liners that keys built in code use are the expression functions to the byte: each
 // row gives the expression, the one-liner's answer, and the text both must be.
-TEST(Text, OneLinersAnswerAsTheExpressionFunctions) {
+TEST(text, one_liners_answer_as_the_expression_functions) {
   const struct {
     const char* expr;
     std::string line;

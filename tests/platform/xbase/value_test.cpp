@@ -7,7 +7,7 @@
 namespace xb {
 namespace {
 
-TEST(Date, CalendarRoundTripAcrossCenturiesAndLeapYears) {
+TEST(date, calendar_round_trip_across_centuries_and_leap_years) {
   struct ymd {
     int y, m, d;
   };
@@ -26,7 +26,7 @@ TEST(Date, CalendarRoundTripAcrossCenturiesAndLeapYears) {
   EXPECT_EQ(date::from_ymd(2000, 1, 1).julian(), 2451545);
 }
 
-TEST(Date, InvalidDaysGiveTheEmptyDate) {
+TEST(date, invalid_days_give_the_empty_date) {
   struct ymd {
     int y, m, d;
   };
@@ -37,7 +37,7 @@ TEST(Date, InvalidDaysGiveTheEmptyDate) {
   }
 }
 
-TEST(Date, Arithmetic) {
+TEST(date, arithmetic) {
   date feb28 = date::from_ymd(2024, 2, 28);
   EXPECT_EQ(feb28 + 1, date::from_ymd(2024, 2, 29));
   EXPECT_EQ(feb28 + 2, date::from_ymd(2024, 3, 1));
@@ -51,7 +51,7 @@ TEST(Date, Arithmetic) {
   EXPECT_LT(date(), date::from_ymd(1, 1, 1));
 }
 
-TEST(Date, DayOfWeekStartsOnMonday) {
+TEST(date, day_of_week_starts_on_monday) {
   EXPECT_EQ(date::from_ymd(2024, 1, 1).day_of_week(), 1);  // Monday
   EXPECT_EQ(date::from_ymd(2000, 1, 1).day_of_week(), 6);  // Saturday
   EXPECT_EQ(date::from_ymd(2024, 3, 3).day_of_week(), 7);  // Sunday
@@ -59,7 +59,7 @@ TEST(Date, DayOfWeekStartsOnMonday) {
   EXPECT_EQ(date().day_of_week(), 0);
 }
 
-TEST(Date, ParseAndTextForms) {
+TEST(date, parse_and_text_forms) {
   struct row {
     const char* in;
     const char* text;  // nullptr: malformed
@@ -85,7 +85,7 @@ TEST(Date, ParseAndTextForms) {
   EXPECT_EQ(date().dtos(), "        ");
 }
 
-TEST(Date, ParseDtos) {
+TEST(date, parse_dtos) {
   EXPECT_EQ(date::parse_dtos("20240229"), date::from_ymd(2024, 2, 29));
   EXPECT_EQ(date::parse_dtos("        "), date());
   EXPECT_FALSE(date::parse_dtos("20230229").has_value());
@@ -94,14 +94,14 @@ TEST(Date, ParseDtos) {
   EXPECT_FALSE(date::parse_dtos("00000000").has_value());
 }
 
-TEST(Date, TodayIsAValidDay) {
+TEST(date, today_is_a_valid_day) {
   date t = date::today();
   EXPECT_FALSE(t.empty());
   EXPECT_GE(t.year(), 2024);
   EXPECT_EQ(date::from_ymd(t.year(), t.month(), t.day()), t);
 }
 
-TEST(Datetime, PartsTextAndParse) {
+TEST(datetime, parts_text_and_parse) {
   datetime t = datetime::from_parts(2024, 2, 29, 23, 5, 7);
   EXPECT_EQ(t.text(), "29.02.2024 23:05");
   EXPECT_EQ(t.time_text(), "23:05");
@@ -121,7 +121,7 @@ TEST(Datetime, PartsTextAndParse) {
   EXPECT_TRUE(datetime::from_parts(2024, 1, 1, 25, 0).empty());
 }
 
-TEST(Datetime, SecondsArithmeticCrossesMidnight) {
+TEST(datetime, seconds_arithmetic_crosses_midnight) {
   datetime late = datetime::from_parts(2023, 12, 31, 23, 59, 30);
   datetime next = late.plus_seconds(45);
   EXPECT_EQ(next, datetime::from_parts(2024, 1, 1, 0, 0, 15));
@@ -134,7 +134,7 @@ TEST(Datetime, SecondsArithmeticCrossesMidnight) {
   EXPECT_FALSE(datetime::now().empty());
 }
 
-TEST(Value, AccessorsRefuseOtherKinds) {
+TEST(value, accessors_refuse_other_kinds) {
   value t("abc"), n(1.5), d(date::from_ymd(2024, 1, 1)), l(true), none;
   EXPECT_EQ(t.as_text(), "abc");
   EXPECT_EQ(n.as_number(), 1.5);
@@ -154,7 +154,7 @@ TEST(Value, AccessorsRefuseOtherKinds) {
   EXPECT_THROW((void)none.as_logic(), xbase_error);
 }
 
-TEST(Value, IsEmpty) {
+TEST(value, is_empty) {
   const value empties[] = {value(),     value(""),     value(" \t\r\n "), value(0.0),
                            value(-0.0), value(date()), value(false),      value(datetime())};
   for (const auto& v : empties) EXPECT_TRUE(v.is_empty()) << static_cast<int>(v.kind());
