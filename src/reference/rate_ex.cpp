@@ -1,12 +1,12 @@
 #include "reference/rate_ex.h"
 
 #include <QApplication>
-#include <QPointer>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
@@ -15,12 +15,9 @@
 #include "app/keltrav.h"
 #include "app/passw.h"
 #include "common/run.h"
-#include "data/locks.h"
-#include "data/own_open.h"
 #include "platform/msg/msg.h"
-#include "platform/xbase/error.h"
 #include "platform/xbase/structure.h"
-#include "platform/xbase/text.h"
+#include "reference/rate_store.h"
 
 namespace kelt {
 
@@ -128,31 +125,13 @@ bool rate_ex::take_rate() {
   return true;
 }
 
-bool rate_ex::store() {
-  own_open t(run_, q_.fixture_mode ? "CURVFIX" : "CURVAL");
-  if (!t.is_open() || !add_rec(run_, t.alias()) || !rec_lock(run_, t.alias())) return false;
-  xb::table& tb = t.table();
-  try {
-    tb.put("val_name", q_.currency.substr(0, 3));
-    if (q_.fixture_mode) {
-      tb.put("val_year", q_.fix_year.substr(0, 4));
-      tb.put("val_fix", last_chars(q_.fix_number, 4));
-    } else {
-      tb.put("val_date", q_.date);
-    }
-    tb.put("val_cur", rr_);
-  } catch (const xb::xbase_error& e) {
-    tb.unlock();
-    msg::current().stop(e.what(), run_.prg_name);
-    return false;
-  }
-  tb.unlock();
-  return true;
-}
-
 void rate_ex::on_save() {
   if (!take_rate()) return;
-  store();
+  // A rate that was not stored keeps the window, so the user can save again or take OK.
+  if (!store_rate(run_, q_, rr_)) {
+    box_->setFocus();
+    return;
+  }
   accept();
 }
 
@@ -180,9 +159,8 @@ double ask_rate_ex(run& r, const rate_request& q, keltrav* app) {
 void install_rate_ex(keltrav& app) {
   // The dialog outlives no application object: once it is gone, the unguarded form serves.
   QPointer<keltrav> guarded(&app);
-  install_rate_dialog([guarded](run& r, const rate_request& q) {
-    return ask_rate_ex(r, q, guarded.data());
-  });
+  install_rate_dialog(
+      [guarded](run& r, const rate_request& q) { return ask_rate_ex(r, q, guarded.data()); });
 }
 
 namespace {

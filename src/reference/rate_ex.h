@@ -1,6 +1,6 @@
 #pragma once
 // The rate-of-exchange entry: asks the user the rate the lookup could not find, proposing the
-// nearest stored one, and returns it, storing it first as a new rate row on Save.
+// nearest stored one, and returns it, storing it first as a new rate row on Save (rate_store).
 #include <QDialog>
 
 #include "data/roe.h"
@@ -16,7 +16,8 @@ struct run;
 
 // The modal "Currency Rates" window. It returns the rate in its box however it is closed;
 // SAVE and OK accept only a rate above 0, and closing it otherwise returns 0 (no rate) unless
-// the box holds one above 0.
+// the box holds one above 0. SAVE closes only once the rate is stored; when it could not be,
+// the window stays open after the stop message.
 class rate_ex : public QDialog {
   Q_OBJECT
  public:
@@ -40,7 +41,6 @@ class rate_ex : public QDialog {
  private:
   // The box's rate into rr_; a rate of 0 or below is refused with a stop message.
   bool take_rate();
-  bool store();
   void on_save();
   void on_ok();
 

@@ -17,6 +17,7 @@
 #include "app/keltrav.h"
 #include "data/catalogue.h"
 #include "data/roe.h"
+#include "lock_faults.h"
 
 namespace kelt::testing {
 namespace {
@@ -157,6 +158,35 @@ TEST_F(rate_ex_test, fixture_mode_shows_the_fixture_and_save_stores_its_fixed_ra
     return 0;
   });
   EXPECT_DOUBLE_EQ(get_roe(r)("EUR", day(1, 6), roe_fixture{"2005", "0012"}), 1.21);
+}
+
+TEST_F(rate_ex_test, a_rate_not_stored_keeps_the_window_and_leaves_no_row) {
+  lock_faults faults;
+  r.areas.set_environment(faults);
+  faults.refusing = lock_faults::refused::table_lock;
+  {
+    rate_ex w(r, date_request());
+    w.show();
+    type_rate(w, "1.3275");
+    QTest::mouseClick(w.save_button(), Qt::LeftButton);
+    EXPECT_TRUE(w.isVisible()) << "kept open";
+    EXPECT_EQ(m.last(), (msg::box{"Keltravenor", "Rate Was Not Saved In CURVAL ...",
+                                  msg::icon::stop, msg::buttons::ok}));
+    EXPECT_EQ(m.count(), 1u);
+    EXPECT_EQ(rows("CURVAL").size(), 1u) << "no row, blank or filled";
+
+    // Once the lock can be had, SAVE again stores the rate and closes.
+    faults.refusing = lock_faults::refused::none;
+    QTest::mouseClick(w.save_button(), Qt::LeftButton);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+    EXPECT_DOUBLE_EQ(w.rr(), 1.3275);
+    EXPECT_EQ(rows("CURVAL"),
+              (std::vector<std::string>{"EUR|14.03.2005|1.3", "EUR|15.03.2005|1.3275"}));
+    EXPECT_EQ(m.count(), 1u);
+  }
+  r.areas.close_all();
+  r.areas.set_environment(xb::env::posix());
 }
 
 TEST_F(rate_ex_test, a_rate_of_zero_or_below_is_refused_and_the_window_stays) {

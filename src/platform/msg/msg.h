@@ -1,8 +1,11 @@
 #pragma once
 // The message service: information, stop and question boxes, wait windows and key polling.
 // Code never opens a message box itself; it asks the installed service, so tests can install
-// the scripted one and answer from a queue. Texts and titles are UTF-8.
+// the scripted one and answer from a queue. Texts and titles are UTF-8. Standard C++ only: the
+// Qt service lives in a library of its own (qt_service.h) that the program installs at start.
+#include <iosfwd>
 #include <string>
+#include <vector>
 
 namespace msg {
 
@@ -27,7 +30,23 @@ struct box {
   icon ic = icon::information;
   buttons btn = buttons::ok;
   answer default_button = answer::none;  // none: the first button
+
+  friend bool operator==(const box&, const box&) = default;
 };
+
+// Names for failure messages and logs: "stop", "yes_no", "Cancel" ...
+std::ostream& operator<<(std::ostream& os, icon ic);
+std::ostream& operator<<(std::ostream& os, buttons b);
+std::ostream& operator<<(std::ostream& os, answer a);
+
+// How a test's failed expectation shows a box: EXPECT_EQ(m.last(), (msg::box{...})) prints
+// both boxes field by field, texts quoted.
+void PrintTo(const box& b, std::ostream* os);
+
+// The buttons of a set in the order they are shown.
+std::vector<answer> choices(buttons b);
+// The button Enter presses: the box's default when it is one of its buttons, else the first.
+answer default_answer(const box& b);
 
 class service {
  public:
@@ -56,10 +75,31 @@ class service {
   bool retry_cancel(const std::string& text, const std::string& title, icon ic = icon::stop);
 };
 
-// The installed service; before any install, a service that shows real Qt boxes.
+// The installed service. Before any install (and after install(nullptr)) it is the console
+// service below on standard error: a run without windows, such as a tool, still says what went
+// wrong and goes on as if Enter had been pressed. The program installs the Qt service at start.
 service& current();
-// Installs a service (not owned); nullptr puts the Qt service back.
+// Installs a service (not owned); nullptr puts the console service back.
 void install(service* s);
+
+// Writes every box and wait text to a stream, one line each, and answers each box with its
+// default button (default_answer). No keyboard reaches it: waits for a key end at once with
+// key_none, while a timed wait and inkey pause for their time, so a loop that retries between
+// pauses keeps its pace.
+class console_service : public service {
+ public:
+  explicit console_service(std::ostream& out);
+  console_service(const console_service&) = delete;
+  console_service& operator=(const console_service&) = delete;
+
+  answer show(const box& b) override;
+  int wait(const std::string& text, wait_mode mode, double seconds = 0) override;
+  void clear_wait() override {}
+  int inkey(double seconds) override;
+
+ private:
+  std::ostream& out_;
+};
 
 // Installs a service for its own lifetime, then puts back the one installed before.
 class scoped_install {

@@ -149,23 +149,6 @@ answer from_qt(int b) {
   }
 }
 
-// The buttons in the order they are named; the first is the default when none is given.
-std::vector<answer> answers_of(buttons b) {
-  switch (b) {
-    case buttons::ok:
-      return {answer::ok};
-    case buttons::ok_cancel:
-      return {answer::ok, answer::cancel};
-    case buttons::yes_no:
-      return {answer::yes, answer::no};
-    case buttons::yes_no_cancel:
-      return {answer::yes, answer::no, answer::cancel};
-    case buttons::retry_cancel:
-      return {answer::retry, answer::cancel};
-  }
-  return {answer::ok};
-}
-
 QMessageBox::Icon to_qt(icon ic) {
   switch (ic) {
     case icon::none:
@@ -200,24 +183,20 @@ answer qt_service::show(const box& b) {
   mb.setText(display_text(b.text));
   mb.setIcon(to_qt(b.ic));
 
-  const std::vector<answer> choices = answers_of(b.btn);
+  const std::vector<answer> shown = choices(b.btn);
   QMessageBox::StandardButtons set;
-  for (answer a : choices) set |= to_qt(a);
+  for (answer a : shown) set |= to_qt(a);
   mb.setStandardButtons(set);
-  answer def = choices.front();
-  for (answer a : choices) {
-    if (a == b.default_button) def = a;
-  }
-  mb.setDefaultButton(to_qt(def));
+  mb.setDefaultButton(to_qt(default_answer(b)));
 
   mb.exec();
   answer got = from_qt(mb.standardButton(mb.clickedButton()));
   if (got != answer::none) return got;
   // Closed without a button (Escape): the box's way out.
   for (answer a : {answer::cancel, answer::no}) {
-    if (std::find(choices.begin(), choices.end(), a) != choices.end()) return a;
+    if (std::find(shown.begin(), shown.end(), a) != shown.end()) return a;
   }
-  return choices.front();
+  return shown.front();
 }
 
 void qt_service::show_wait_window(const std::string& text) {

@@ -1,5 +1,6 @@
 #include "platform/msg/scripted.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace msg {
@@ -7,19 +8,8 @@ namespace msg {
 namespace {
 
 bool is_button_of(buttons b, answer a) {
-  switch (b) {
-    case buttons::ok:
-      return a == answer::ok;
-    case buttons::ok_cancel:
-      return a == answer::ok || a == answer::cancel;
-    case buttons::yes_no:
-      return a == answer::yes || a == answer::no;
-    case buttons::yes_no_cancel:
-      return a == answer::yes || a == answer::no || a == answer::cancel;
-    case buttons::retry_cancel:
-      return a == answer::retry || a == answer::cancel;
-  }
-  return false;
+  const std::vector<answer> c = choices(b);
+  return std::find(c.begin(), c.end(), a) != c.end();
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include <stdexcept>
 
 // The leak checker of the sanitizer build asks for this: fontconfig keeps what it parsed of its
 // configuration for the life of the process, which is no leak of ours.
@@ -26,6 +27,19 @@ namespace {
 using msg::answer;
 using msg::buttons;
 using msg::icon;
+
+// Runs before the fixture below makes the application.
+TEST(qt_service, without_an_application_refuses_instead_of_crashing) {
+  ASSERT_EQ(QCoreApplication::instance(), nullptr);
+  msg::qt_service qt;
+  try {
+    qt.info("Nothing to show it on", "Keltravenor");
+    FAIL() << "showed a box without a QApplication";
+  } catch (const std::logic_error& e) {
+    EXPECT_NE(std::string(e.what()).find("Nothing to show it on"), std::string::npos);
+  }
+  EXPECT_EQ(qt.inkey(0), msg::key_none);
+}
 
 class qt_msg : public ::testing::Test {
  protected:

@@ -4,9 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <sstream>
 #include <stdexcept>
-
-#include "platform/msg/qt_service.h"
 
 namespace {
 
@@ -14,13 +13,13 @@ using msg::answer;
 using msg::buttons;
 using msg::icon;
 
-TEST(msg_service, default_is_the_qt_service_and_install_switches_it) {
-  ASSERT_NE(dynamic_cast<msg::qt_service*>(&msg::current()), nullptr);
+TEST(msg_service, default_is_the_console_service_and_install_switches_it) {
+  ASSERT_NE(dynamic_cast<msg::console_service*>(&msg::current()), nullptr);
   msg::scripted s;
   msg::install(&s);
   EXPECT_EQ(&msg::current(), &s);
   msg::install(nullptr);
-  EXPECT_NE(dynamic_cast<msg::qt_service*>(&msg::current()), nullptr);
+  EXPECT_NE(dynamic_cast<msg::console_service*>(&msg::current()), nullptr);
 }
 
 TEST(msg_service, scopes_nest_and_put_back_what_was_there) {
@@ -39,15 +38,54 @@ TEST(msg_service, scopes_nest_and_put_back_what_was_there) {
   EXPECT_EQ(&msg::current(), before);
 }
 
-TEST(msg_service, the_qt_service_without_an_application_refuses_instead_of_crashing) {
-  msg::qt_service qt;
-  try {
-    qt.info("Nothing to show it on", "Keltravenor");
-    FAIL() << "showed a box without a QApplication";
-  } catch (const std::logic_error& e) {
-    EXPECT_NE(std::string(e.what()).find("Nothing to show it on"), std::string::npos);
+// Without windows every box is a line on the stream, answered as Enter would answer it; waits
+// for a key end at once, so nothing hangs for want of a keyboard.
+TEST(msg_console, writes_each_box_and_answers_with_its_default_button) {
+  std::ostringstream out;
+  msg::console_service c(out);
+  EXPECT_TRUE(c.yes_no("Program Directories Are Not Correct ... Quit ? ", "Keltravenor"));
+  EXPECT_FALSE(c.yes_no("Delete ?", "Keltravenor ** Delete **", answer::no));
+  EXPECT_FALSE(c.ok_cancel("Erase\r\nevery row ?", "Keltravenor"));  // Cancel is its default
+  EXPECT_EQ(c.yes_no_cancel("Save ?", "T", answer::retry), answer::yes)
+      << "not a button: the first";
+  EXPECT_TRUE(c.retry_cancel("File X Can't Be Locked..", "Vandremor"));
+  c.stop("CURVAL Not Found", "Keltravenor");
+  EXPECT_EQ(c.wait("Press a key", msg::wait_mode::until_key), msg::key_none);
+  EXPECT_EQ(c.wait("Waiting", msg::wait_mode::timeout, 0.01), msg::key_none);
+  EXPECT_EQ(c.inkey(0.01), msg::key_none);
+  EXPECT_EQ(out.str(),
+            "Keltravenor: Program Directories Are Not Correct ... Quit ?  [yes_no] -> Yes\n"
+            "Keltravenor ** Delete **: Delete ? [yes_no] -> No\n"
+            "Keltravenor: Erase\nevery row ? [ok_cancel] -> Cancel\n"
+            "T: Save ? [yes_no_cancel] -> Yes\n"
+            "Vandremor: File X Can't Be Locked.. [retry_cancel] -> Retry\n"
+            "Keltravenor: CURVAL Not Found\n"
+            "Press a key\n"
+            "Waiting\n");
+}
+
+// A recorded box compares whole, and a failed comparison shows both boxes readably.
+TEST(msg_scripted, boxes_compare_whole_and_print_every_field) {
+  msg::scripted s;
+  s.stop("Rate Was Not Saved In \"CURVAL\"\r\n", "Keltravenor");
+  const msg::box shown{"Keltravenor", "Rate Was Not Saved In \"CURVAL\"\r\n", icon::stop,
+                       buttons::ok, answer::none};
+  EXPECT_EQ(s.last(), shown);
+  const std::function<void(msg::box&)> one_field_off[] = {
+      [](msg::box& b) { b.title = "Vandremor"; },
+      [](msg::box& b) { b.text += " "; },
+      [](msg::box& b) { b.ic = icon::exclamation; },
+      [](msg::box& b) { b.btn = buttons::ok_cancel; },
+      [](msg::box& b) { b.default_button = answer::ok; },
+  };
+  for (const auto& change : one_field_off) {
+    msg::box other = shown;
+    change(other);
+    EXPECT_FALSE(s.last() == other) << ::testing::PrintToString(other);
   }
-  EXPECT_EQ(qt.inkey(0), msg::key_none);
+  EXPECT_EQ(::testing::PrintToString(s.last()),
+            R"({title "Keltravenor", text "Rate Was Not Saved In \"CURVAL\"\r\n", stop, ok, )"
+            R"(default none})");
 }
 
 // Each shorthand shows the box the conventions name and turns the answer into its result.
