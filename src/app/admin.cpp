@@ -108,7 +108,7 @@ template <typename T>
 QString name_of(T settings::*m) {
   for (const setting_def& d : setting_defs()) {
     if (const auto* held = std::get_if<T settings::*>(&d.member); held && *held == m)
-      return QString::fromLatin1(d.name).toLower();
+      return QString::fromStdString(d.name).toLower();
   }
   return QString();
 }
@@ -128,9 +128,8 @@ struct admin_binder {
     if (upper) upper_as_typed(e);
     run* rp = r;
     QObject::connect(e, &QLineEdit::textEdited, e, [rp, m, pad](const QString& t) {
-      std::string bytes = field_bytes(t);
-      if (pad > 0 && static_cast<int>(bytes.size()) < pad) bytes.resize(pad, ' ');
-      rp->spr.*m = bytes;
+      const std::string bytes = field_bytes(t);
+      rp->spr.*m = pad > 0 ? xb::padr(bytes, static_cast<size_t>(pad)) : bytes;
     });
     refreshers->push_back([rp, e, m] {
       e->setText(field_text(xb::trim_right(rp->spr.*m)));

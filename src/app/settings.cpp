@@ -21,61 +21,27 @@ namespace kelt {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// The last column of KELT_SETTINGS.
+namespace older {
+constexpr bool old_file_default = true;
+constexpr bool kept = false;
+}  // namespace older
+
+}  // namespace
+
 const std::vector<setting_def>& setting_defs() {
   static const std::vector<setting_def> defs = {
-      {"SPR_SOFT", &settings::spr_soft},
-      {"SPR_KLAS", &settings::spr_klas},
-      {"SPR_PICT", &settings::spr_pict},
-      {"SPR_BACK", &settings::spr_back},
-      {"SPR_COMP", &settings::spr_comp},
-      {"SPR_DUN", &settings::spr_dun},
-      {"SPR_CITY", &settings::spr_city},
-      {"SPR_ACC", &settings::spr_acc},
-      {"SPR_ACC2", &settings::spr_acc2},
-      {"SPR_ACC3", &settings::spr_acc3},
-      {"SPR_ACC4", &settings::spr_acc4},
-      {"SPR_VAT", &settings::spr_vat},
-      {"SPR_CUR", &settings::spr_cur},
-      {"SPR_ACCT", &settings::spr_acct},
-      {"SPR_OWNDS", &settings::spr_ownds},
-      {"SPR_ISROEFIX", &settings::spr_isroefix},
-      {"SPR_BUNKCORR", &settings::spr_bunkcorr},
-      {"SPR_NOMANCOMM", &settings::spr_nomancomm},
-      {"SPR_VOSGREN", &settings::spr_vosgren},
-      {"SPR_NOANALYSCOMM", &settings::spr_noanalyscomm},
-      {"SPR_CALCMANCOMM", &settings::spr_calcmancomm},
-      {"SPR_TCHJUX", &settings::spr_tchjux},
-      {"SPR_OFFBUNJUX", &settings::spr_offbunjux},
-      {"SPR_TYPDOC", &settings::spr_typdoc},
-      {"SPR_TYPFRTINV", &settings::spr_typfrtinv},
-      {"SPR_EXPHIDE", &settings::spr_exphide},
-      {"SPR_PASSW", &settings::spr_passw},
-      {"SPR_ANALIS", &settings::spr_analis},
-      {"SPR_PASSWE", &settings::spr_passwe},
-      {"SPR_P_KELT", &settings::spr_p_kelt},
-      {"SPR_P_ADM", &settings::spr_p_adm},
-      {"SPR_P_PAYSIN", &settings::spr_p_paysin},
-      {"SPR_P_OPER", &settings::spr_p_oper},
-      {"SPR_P_JOUR", &settings::spr_p_jour},
-      {"SPR_P_AN", &settings::spr_p_an},
-      {"SPR_P_OUTBIG", &settings::spr_p_outbig},
-      {"SPR_P_OUTBASE", &settings::spr_p_outbase},
-      {"SPR_P_OUTSAL", &settings::spr_p_outsal},
-      {"SPR_P_COMSTAT", &settings::spr_p_comstat},
-      {"SPR_P_COMREC", &settings::spr_p_comrec},
+#define KELT_SETTING_DEF(member, type, value, kind, older_file) \
+  {xb::upper(#member), &settings::member, setting_kind::kind, older::older_file},
+      KELT_SETTINGS(KELT_SETTING_DEF)
+#undef KELT_SETTING_DEF
   };
   return defs;
 }
 
 namespace {
-
-bool is_level(std::string_view name) {
-  return name.starts_with("SPR_P_");
-}
-
-bool is_password(std::string_view name) {
-  return name == "SPR_PASSW" || name == "SPR_ANALIS" || name == "SPR_PASSWE";
-}
 
 #ifdef _WIN32
 constexpr char preferred_sep = '\\';
@@ -132,12 +98,10 @@ settings new_company_settings() {
 }
 
 void set_old_file_defaults(settings& s) {
-  s.spr_acc3 = std::string(80, ' ');
-  s.spr_acc4 = std::string(80, ' ');
-  s.spr_passwe.clear();
-  s.spr_calcmancomm = 1;
-  s.spr_typdoc = 2;
-  s.spr_typfrtinv = 1;
+  const settings fresh;
+  for (const setting_def& d : setting_defs()) {
+    if (d.old_file_default) std::visit([&](auto member) { s.*member = fresh.*member; }, d.member);
+  }
 }
 
 memvars::set to_vars(const settings& s) {
@@ -148,9 +112,10 @@ memvars::set to_vars(const settings& s) {
           using T = std::remove_cvref_t<decltype(s.*member)>;
           if constexpr (std::is_same_v<T, std::string>) {
             const std::string& v = s.*member;
-            if (is_password(d.name) && !xb::is_blank(v) && !is_password_hash(v))
+            const bool password = d.kind == setting_kind::password;
+            if (password && !xb::is_blank(v) && !is_password_hash(v))
               vars.put(d.name, password_hash(v));
-            else if (is_password(d.name) && xb::is_blank(v))
+            else if (password && xb::is_blank(v))
               vars.put(d.name, std::string());
             else
               vars.put(d.name, v);
@@ -175,7 +140,7 @@ void apply_vars(const memvars::set& vars, settings& s) {
           } else if constexpr (std::is_same_v<T, double>) {
             if (v->kind() == xb::vkind::number)
               s.*member = v->as_number();
-            else if (is_level(d.name))
+            else if (d.kind == setting_kind::level)
               s.*member = 3;
           } else {
             if (v->kind() == xb::vkind::logic) s.*member = v->as_logic();
@@ -239,9 +204,7 @@ std::string upper_1252(std::string_view s) {
 }
 
 std::string password_form(std::string_view typed) {
-  std::string s = upper_1252(typed.substr(0, 10));
-  s.resize(10, ' ');
-  return s;
+  return xb::padr(upper_1252(xb::left(typed, 10)), 10);
 }
 
 std::string password_hash(std::string_view typed) {
@@ -424,7 +387,7 @@ void init_public(run& r) {
   r.homedir = find_homedir(r);
   r.home_mem = r.homedir + user_file_name(r);
   // The platform's per-user resource file holds window layouts; this platform has none.
-  const std::string year = std::to_string(xb::date::today().year());
+  const std::string year = std::to_string(r.today().year());
   r.cur_year = r.cur_year_fixt = r.cur_year_pout = year;
   if (!new_year(r, "cur_year")) r.stop("no year directory " + year);
   r.dir_tmp = path_join(typed_dir(r.spr.spr_soft), "TMP");

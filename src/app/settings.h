@@ -11,13 +11,19 @@
 
 namespace kelt {
 
-// One setting: its name in the settings file and the member of kelt::settings it fills.
+// How the settings file treats a setting (the kinds of KELT_SETTINGS, settings_list.h).
+enum class setting_kind { text, directory, password, number, level, logic };
+
+// One setting: its name in the settings file, the member of kelt::settings it fills, its
+// kind, and whether an older file that lacks it gives the new company's value.
 struct setting_def {
-  const char* name;  // upper case, as written to the file
+  std::string name;  // upper case, as written to the file
   std::variant<std::string settings::*, double settings::*, bool settings::*> member;
+  setting_kind kind;
+  bool old_file_default;
 };
 
-// Every setting, in the order of the options window's pages.
+// Every setting, in the order of the options window's pages (made from KELT_SETTINGS).
 const std::vector<setting_def>& setting_defs();
 
 // The defaults of a new company: on Windows the classic "C:\KELT" layout, elsewhere the same

@@ -342,6 +342,20 @@ TEST_F(home_test, init_public_builds_the_derived_values_once) {
   EXPECT_EQ(m_.count(), 0u);
 }
 
+TEST_F(home_test, the_working_years_are_the_year_of_the_runs_date) {
+  struct clock_of_2031 : xb::env_wrapper {
+    xb::datetime now() override { return xb::datetime::from_parts(2031, 6, 1, 9, 30); }
+  } clock;
+  r_.areas.set_environment(clock);
+  write_file(soft_ / "2031" / "voyage.dbf", "");
+  init_public(r_);
+  EXPECT_EQ(r_.cur_year, "2031");
+  EXPECT_EQ(r_.cur_year_fixt, "2031");
+  EXPECT_EQ(r_.cur_year_pout, "2031");
+  EXPECT_EQ(m_.count(), 0u) << "the year directory of 2031 is there";
+  r_.areas.set_environment(xb::env::posix());
+}
+
 TEST_F(home_test, refused_year_directory_ends_the_program) {
   fs::remove_all(soft_ / std::to_string(xb::date::today().year()));
   m_.answers = {msg::answer::no};
