@@ -180,12 +180,11 @@ struct admin_binder {
 }  // namespace
 
 admin::admin(keltrav& app, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint |
-                          Qt::WindowStaysOnTopHint),
-      app_(app),
+    : modal_window(
+          app, parent,
+          Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint | Qt::WindowStaysOnTopHint),
       run_(app.state()) {
   setWindowTitle(QStringLiteral("Programm & Data Options"));
-  setModal(true);
   pages_ = new QTabWidget;
   pages_->addTab(make_program_page(), QStringLiteral("PROGRAM"));
   pages_->addTab(make_company_page(), QStringLiteral("COMPANY"));
@@ -459,7 +458,7 @@ bool admin::init(std::string_view what_do) {
     } else {
       run_.spr = new_company_settings();
     }
-  } else if (passw(app_, run_.spr.spr_p_adm)) {
+  } else if (passw(app(), run_.spr.spr_p_adm)) {
     return false;
   }
   vosgren_at_open_ = run_.spr.spr_vosgren;
@@ -467,27 +466,15 @@ bool admin::init(std::string_view what_do) {
   clear_passwords();
   refresh();
   pages_->setCurrentIndex(0);
-  guard_.take(&app_);
+  take_guard();
   return true;
 }
 
 void admin::reject() {}
 
-void admin::done(int r) {
-  guard_.release();
-  QDialog::done(r);
-}
-
-bool admin::run_modal(keltrav& app, std::string_view what_do) {
-  return run_modal_dialog<admin>(app, what_do);
-}
-
 namespace {
 
-const bool registered = [] {
-  register_modal_window<admin>("admin");
-  return true;
-}();
+const bool registered = register_modal<admin>("admin");
 
 }  // namespace
 

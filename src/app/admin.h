@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "app/modal_window.h"
 #include "common/run.h"
-#include "app/keltrav.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -22,7 +22,7 @@ namespace kelt {
 class keltrav;
 
 // Edits the run's settings in place, field by field; only SAVE writes them to the file.
-class admin : public QDialog {
+class admin : public modal_window<admin> {
   Q_OBJECT
  public:
   explicit admin(keltrav& app, QWidget* parent = nullptr);
@@ -37,16 +37,12 @@ class admin : public QDialog {
   // SAVE (true) and CANCEL (false); the window closes when the directories pass.
   void ex_admin(bool dosave);
 
-  // Runs the window in a mode to its end; false when it was not shown.
-  static bool run_modal(keltrav& app, std::string_view what_do);
-
   QTabWidget* pages() const { return pages_; }
   // The ACCESS list, rebuilt from the settings whenever the page is shown.
   QTreeWidget* modules() const { return modules_; }
 
  protected:
   void reject() override;  // no close box: Escape does nothing
-  void done(int r) override;
 
  private:
   struct password_field {
@@ -68,7 +64,6 @@ class admin : public QDialog {
   void clear_passwords();
   void trim_settings();  // SAVE and CANCEL step 1 and 2
 
-  keltrav& app_;
   run& run_;
   QTabWidget* pages_ = nullptr;
   QTreeWidget* modules_ = nullptr;
@@ -79,7 +74,6 @@ class admin : public QDialog {
   std::array<password_field, 3> passwords_;
   std::vector<std::function<void()>> refreshers_;
   bool vosgren_at_open_ = false;
-  modal_guard guard_;
   bool refreshing_ = false;
 };
 
