@@ -121,18 +121,23 @@ struct admin_binder {
 
   // A text field; pad > 0 keeps the setting at that width, as the file has always held it.
   QLineEdit* text(std::string settings::*m, int width, bool upper, int pad = 0) {
+    return text_into(&(r->spr.*m), name_of(m), width, upper, pad);
+  }
+
+  // A text field that edits target, named like the setting it stands for.
+  QLineEdit* text_into(std::string* target, const QString& name, int width, bool upper,
+                       int pad = 0) {
     auto* e = new QLineEdit;
-    e->setObjectName(name_of(m));
+    e->setObjectName(name);
     e->setMaxLength(width);
     e->setMinimumWidth(e->fontMetrics().averageCharWidth() * std::min(width, 60) + 12);
     if (upper) upper_as_typed(e);
-    run* rp = r;
-    QObject::connect(e, &QLineEdit::textEdited, e, [rp, m, pad](const QString& t) {
+    QObject::connect(e, &QLineEdit::textEdited, e, [target, pad](const QString& t) {
       const std::string bytes = field_bytes(t);
-      rp->spr.*m = pad > 0 ? xb::padr(bytes, static_cast<size_t>(pad)) : bytes;
+      *target = pad > 0 ? xb::padr(bytes, static_cast<size_t>(pad)) : bytes;
     });
-    refreshers->push_back([rp, e, m] {
-      e->setText(field_text(xb::trim_right(rp->spr.*m)));
+    refreshers->push_back([target, e] {
+      e->setText(field_text(xb::trim_right(*target)));
       e->setCursorPosition(0);
     });
     return e;
@@ -216,14 +221,15 @@ QWidget* admin::make_program_page() {
   admin_binder b{&run_, &refreshers_};
   auto* page = new QWidget;
   auto* form = new QFormLayout(page);
+  auto directory = [&](std::string directories::*typed, std::string settings::*setting) {
+    return b.text_into(&(typed_.*typed), name_of(setting), directory_width, upper_directories);
+  };
   form->addRow(QStringLiteral("Program Files"),
-               b.text(&settings::spr_soft, directory_width, upper_directories));
+               directory(&directories::spr_soft, &settings::spr_soft));
   form->addRow(QStringLiteral("Referencies"),
-               b.text(&settings::spr_klas, directory_width, upper_directories));
-  form->addRow(QStringLiteral("Pictures"),
-               b.text(&settings::spr_pict, directory_width, upper_directories));
-  form->addRow(QStringLiteral("Backup"),
-               b.text(&settings::spr_back, directory_width, upper_directories));
+               directory(&directories::spr_klas, &settings::spr_klas));
+  form->addRow(QStringLiteral("Pictures"), directory(&directories::spr_pict, &settings::spr_pict));
+  form->addRow(QStringLiteral("Backup"), directory(&directories::spr_back, &settings::spr_back));
   return page;
 }
 
@@ -414,8 +420,10 @@ void admin::clear_passwords() {
 }
 
 void admin::trim_settings() {
+  directories& d = typed_;
+  for (std::string* dir : {&d.spr_soft, &d.spr_klas, &d.spr_pict, &d.spr_back})
+    trim_directory(*dir);
   settings& s = run_.spr;
-  for (std::string* d : {&s.spr_soft, &s.spr_klas, &s.spr_pict, &s.spr_back}) trim_directory(*d);
   for (std::string* t : {&s.spr_acc, &s.spr_acc2, &s.spr_acc3, &s.spr_acc4, &s.spr_cur})
     trim_in_place(*t);
 }
@@ -425,9 +433,9 @@ void admin::ex_admin(bool dosave) {
   try {
     if (dosave) {
       take_passwords();
-      write_settings(run_);
+      write_settings(run_, typed_);
     } else {
-      read_settings(run_);
+      read_settings(run_, typed_);
     }
   } catch (const std::exception& e) {
     // The file could not be written or read back: the window stays for another try.
@@ -437,8 +445,11 @@ void admin::ex_admin(bool dosave) {
   }
   clear_passwords();
   refresh();
+  // The first SAVE or CANCEL of a run fixes the directories then in the window, before they
+  // are checked; later ones change only the file, for the next start.
+  if (!run_.public_built) set_directories(run_.spr, typed_);
   init_public(run_);
-  if (ok_path(run_)) accept();
+  if (ok_path(run_, typed_)) accept();
 }
 
 bool admin::init(std::string_view what_do) {
@@ -461,6 +472,9 @@ bool admin::init(std::string_view what_do) {
   } else if (passw(app(), run_.spr.spr_p_adm)) {
     return false;
   }
+  // Before the run is built these are the ones it will be built on; after, the ones saved for
+  // the next start.
+  typed_ = run_.public_built ? saved_directories(run_) : directories_of(run_.spr);
   vosgren_at_open_ = run_.spr.spr_vosgren;
   tchjux_->setVisible(xb::xeq(run_.spr.spr_dun, "JUX"));
   clear_passwords();

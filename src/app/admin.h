@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/modal_window.h"
+#include "app/settings.h"
 #include "common/run.h"
 
 class QButtonGroup;
@@ -21,7 +22,9 @@ namespace kelt {
 
 class keltrav;
 
-// Edits the run's settings in place, field by field; only SAVE writes them to the file.
+// Edits the run's settings in place, field by field; only SAVE writes them to the file. The
+// directories are the exception: the run keeps those it was built on until the next start, so
+// the window edits, checks and saves the typed ones apart.
 class admin : public modal_window<admin> {
   Q_OBJECT
  public:
@@ -40,6 +43,8 @@ class admin : public modal_window<admin> {
   QTabWidget* pages() const { return pages_; }
   // The ACCESS list, rebuilt from the settings whenever the page is shown.
   QTreeWidget* modules() const { return modules_; }
+  // The directories as typed; the run's stay in force.
+  const directories& typed() const { return typed_; }
 
  protected:
   void reject() override;  // no close box: Escape does nothing
@@ -62,7 +67,7 @@ class admin : public modal_window<admin> {
   void vosgren_toggled(bool on);
   void take_passwords();  // typed passwords into the settings as hashes
   void clear_passwords();
-  void trim_settings();  // SAVE and CANCEL step 1 and 2
+  void trim_settings();  // surrounding blanks and a directory's closing separator go
 
   run& run_;
   QTabWidget* pages_ = nullptr;
@@ -73,6 +78,7 @@ class admin : public modal_window<admin> {
   QCheckBox* tchjux_ = nullptr;
   std::array<password_field, 3> passwords_;
   std::vector<std::function<void()>> refreshers_;
+  directories typed_;
   bool vosgren_at_open_ = false;
   bool refreshing_ = false;
 };

@@ -84,6 +84,17 @@ void sodium_ready() {
 
 }  // namespace
 
+directories directories_of(const settings& s) {
+  return {s.spr_soft, s.spr_klas, s.spr_pict, s.spr_back};
+}
+
+void set_directories(settings& s, const directories& d) {
+  s.spr_soft = d.spr_soft;
+  s.spr_klas = d.spr_klas;
+  s.spr_pict = d.spr_pict;
+  s.spr_back = d.spr_back;
+}
+
 settings new_company_settings() {
   settings s;
 #ifndef _WIN32
@@ -165,8 +176,41 @@ bool read_settings(run& r) {
   return true;
 }
 
+bool read_settings(run& r, directories& typed) {
+  settings s = r.spr;
+  set_directories(s, typed);
+  const std::optional<memvars::set> vars = memvars::read(settings_file(r));
+  if (!vars) return false;
+  apply_vars(*vars, s);
+  typed = directories_of(s);
+  set_directories(s, directories_of(r.spr));
+  r.spr = std::move(s);
+  return true;
+}
+
+directories saved_directories(run& r) {
+  settings s = r.spr;
+  try {
+    if (const std::optional<memvars::set> vars = memvars::read(settings_file(r)))
+      apply_vars(*vars, s);
+  } catch (const xb::xbase_error&) {
+    // Unreadable now: the run's stand for them, and SAVE writes the file whole again.
+  }
+  return directories_of(s);
+}
+
 void write_settings(run& r) {
-  write_settings(settings_file(r), r.spr);
+  write_settings(r, directories_of(r.spr));
+}
+
+void write_settings(run& r, const directories& typed) {
+  settings s = r.spr;
+  set_directories(s, typed);
+  write_settings(settings_file(r), s);
+  // The stored password forms, so no clear text stays behind in the run.
+  r.spr.spr_passw = s.spr_passw;
+  r.spr.spr_analis = s.spr_analis;
+  r.spr.spr_passwe = s.spr_passwe;
 }
 
 void write_settings(const std::string& path, settings& s) {
@@ -245,17 +289,25 @@ const char* program_file_name() {
 #endif
 }
 
-bool directories_pass(const settings& s) {
-  if (!file_in(s.spr_soft, program_file_name())) return false;
-  if (!file_in(s.spr_klas, "mtyp.dbf")) return false;
-  if (!file_in(s.spr_pict, "main.bmp")) return false;
-  const std::string soft = same_separators(xb::trim(s.spr_soft));
-  const std::string back = same_separators(xb::trim(s.spr_back));
+bool directories_pass(const directories& d) {
+  if (!file_in(d.spr_soft, program_file_name())) return false;
+  if (!file_in(d.spr_klas, "mtyp.dbf")) return false;
+  if (!file_in(d.spr_pict, "main.bmp")) return false;
+  const std::string soft = same_separators(xb::trim(d.spr_soft));
+  const std::string back = same_separators(xb::trim(d.spr_back));
   return !back.empty() && !soft.starts_with(back);
 }
 
+bool directories_pass(const settings& s) {
+  return directories_pass(directories_of(s));
+}
+
 bool ok_path(run& r) {
-  if (directories_pass(r.spr)) return true;
+  return ok_path(r, directories_of(r.spr));
+}
+
+bool ok_path(run& r, const directories& d) {
+  if (directories_pass(d)) return true;
   if (msg::current().yes_no("Program Directories Are Not Correct ... Quit ? ", r.prg_name,
                             msg::answer::no))
     r.stop("Program Directories Are Not Correct");

@@ -26,6 +26,16 @@ struct setting_def {
 // Every setting, in the order of the options window's pages (made from KELT_SETTINGS).
 const std::vector<setting_def>& setting_defs();
 
+// The four directories of the PROGRAM page. The run's (in r.spr) are the ones in force, fixed
+// by its first init_public; the options window edits, checks and saves a typed set apart, which
+// the next start takes up.
+struct directories {
+  std::string spr_soft, spr_klas, spr_pict, spr_back;
+  bool operator==(const directories&) const = default;
+};
+directories directories_of(const settings& s);
+void set_directories(settings& s, const directories& d);
+
 // The defaults of a new company: on Windows the classic "C:\KELT" layout, elsewhere the same
 // layout under the user's home directory.
 settings new_company_settings();
@@ -46,9 +56,16 @@ std::string settings_file(const run& r);
 // Reads the settings file over r.spr; false (nothing changed) when it does not exist. Throws
 // xb::xbase_error when the file is damaged or cannot be read.
 bool read_settings(run& r);
+// The same, with the file's directories read into typed: the run's directories stay in force.
+bool read_settings(run& r, directories& typed);
+// The directories the settings file holds for the next start; the run's where the file lacks
+// them or cannot be read.
+directories saved_directories(run& r);
 // Writes every setting anew (through a new file renamed over the old one); clear-text
 // passwords in r.spr are replaced by their hashes first. Throws xb::xbase_error.
 void write_settings(run& r);
+// The same with the typed directories in place of the run's, which stay in force.
+void write_settings(run& r, const directories& typed);
 void write_settings(const std::string& path, settings& s);
 
 // The per-user file home_mem: read additively into r.usr (false when missing), and written
@@ -74,10 +91,12 @@ const char* program_file_name();
 
 // The directories pass: the program file in spr_soft, mtyp.dbf in spr_klas, main.bmp in
 // spr_pict, and spr_soft not beginning with spr_back (an empty backup directory fails).
+bool directories_pass(const directories& d);
 bool directories_pass(const settings& s);
 // directories_pass, else the question "Program Directories Are Not Correct ... Quit ? ": Yes
-// ends the program (r.stop), No returns false.
+// ends the program (r.stop), No returns false. The first form checks the run's directories.
 bool ok_path(run& r);
+bool ok_path(run& r, const directories& d);
 
 // The home directory from <spr_soft>/homedir.txt with "{USER}" replaced by the user name,
 // created when missing; the platform's home directory when there is none. Ends in a separator.
