@@ -459,7 +459,10 @@ bool admin::init(std::string_view what_do) {
     try {
       found = read_settings(run_);
     } catch (const std::exception& e) {
+      // The file is there: a new company's defaults saved over it would lose it for good, so
+      // the start ends here and the file stays as it is.
       msg::current().stop(e.what(), run_.prg_name);
+      run_.stop(std::string("settings file not readable: ") + e.what());
     }
     if (found) {
       if (ok_path(run_)) {

@@ -122,6 +122,22 @@ TEST_F(admin_test, stor_without_a_file_shows_new_company_defaults_and_save_write
             (directories{soft_.string(), klas_.string(), pict_.string(), back_.string()}));
 }
 
+TEST_F(admin_test, stor_with_an_unreadable_file_reports_it_ends_the_start_and_keeps_it) {
+  good_file();
+  std::string damaged = read_file(settings_path());
+  damaged.resize(damaged.size() / 2);  // cut short, as a failing disk leaves it
+  write_file(settings_path(), damaged);
+  admin w(*app_);
+  EXPECT_THROW(w.init("STOR"), stop_now);
+  ASSERT_EQ(m_.count(), 1u);
+  EXPECT_EQ(m_.last().ic, msg::icon::stop);
+  EXPECT_EQ(m_.last().title, "Keltravenor");
+  EXPECT_THAT(m_.last().text, HasSubstr(settings_path().string()));
+  EXPECT_FALSE(w.isVisible());
+  EXPECT_FALSE(r_.public_built);
+  EXPECT_EQ(read_file(settings_path()), damaged);
+}
+
 TEST_F(admin_test, stor_with_good_directories_shows_nothing) {
   r_.spr.spr_city = "Bremen              ";
   good_file();
