@@ -73,6 +73,12 @@ std::optional<std::string> file_in(std::string_view dir, std::string_view name) 
   return xb::env::posix().resolve_case(path_join(d, name));
 }
 
+// The file of that name whatever its case, so an older installation's upper-case file is read
+// and written over under its own name; the name as given when there is none.
+std::string found_file(run& r, const std::string& path) {
+  return r.env().resolve_case(path).value_or(path);
+}
+
 std::string user_file_name(const run& r) {
   return "kelt_" + r.comp_name.substr(0, 3) + ".mem";
 }
@@ -163,10 +169,9 @@ void apply_vars(const memvars::set& vars, settings& s) {
   if (!vars.contains("SPR_VAT")) s.spr_vat = std::string(10, ' ');
 }
 
-std::string settings_file(const run& r) {
+std::string settings_file(run& r) {
   const std::string name = r.comp_name + "7.mem";
-  if (xb::is_blank(r.kelt_startdir)) return name;
-  return path_join(r.kelt_startdir, name);
+  return found_file(r, xb::is_blank(r.kelt_startdir) ? name : path_join(r.kelt_startdir, name));
 }
 
 bool read_settings(run& r) {
@@ -224,11 +229,11 @@ void write_settings(const std::string& path, settings& s) {
 
 bool read_user_file(run& r) {
   if (r.home_mem.empty()) return false;
-  return memvars::restore(r.home_mem, r.usr);
+  return memvars::restore(found_file(r, r.home_mem), r.usr);
 }
 
 void write_user_file(run& r) {
-  memvars::save(r.home_mem, r.usr, "USR_");
+  memvars::save(found_file(r, r.home_mem), r.usr, "USR_");
 }
 
 std::string upper_1252(std::string_view s) {
@@ -314,7 +319,7 @@ bool ok_path(run& r, const directories& d) {
   return false;
 }
 
-std::string find_homedir(const run& r) {
+std::string find_homedir(run& r) {
   std::string home;
   if (auto txt = file_in(r.spr.spr_soft, "homedir.txt")) {
     std::ifstream in(*txt, std::ios::binary);
@@ -327,7 +332,7 @@ std::string find_homedir(const run& r) {
   std::string dir = typed_dir(home);
   if (!dir.empty()) {
     std::error_code ec;
-    const bool mem_there = fs::exists(path_join(dir, user_file_name(r)), ec);
+    const bool mem_there = r.env().resolve_case(path_join(dir, user_file_name(r))).has_value();
     if (!mem_there && (!fs::is_directory(dir, ec) || fs::is_empty(dir, ec)) && !dirmake(dir))
       dir.clear();
   }
@@ -437,7 +442,7 @@ void init_public(run& r) {
   r.prg_name = "Keltravenor";
   r.strend = "\r\n";
   r.homedir = find_homedir(r);
-  r.home_mem = r.homedir + user_file_name(r);
+  r.home_mem = found_file(r, r.homedir + user_file_name(r));
   // The platform's per-user resource file holds window layouts; this platform has none.
   const std::string year = std::to_string(r.today().year());
   r.cur_year = r.cur_year_fixt = r.cur_year_pout = year;

@@ -51,8 +51,9 @@ memvars::set to_vars(const settings& s);
 // of another type becomes 3; a file without the VAT number gives it 10 blanks.
 void apply_vars(const memvars::set& vars, settings& s);
 
-// <kelt_startdir><comp_name>7.mem ("" start directory: the current directory).
-std::string settings_file(const run& r);
+// <kelt_startdir><comp_name>7.mem ("" start directory: the current directory), found whatever
+// its case: the existing file's own name when there is one, so it is read and written over.
+std::string settings_file(run& r);
 // Reads the settings file over r.spr; false (nothing changed) when it does not exist. Throws
 // xb::xbase_error when the file is damaged or cannot be read.
 bool read_settings(run& r);
@@ -68,8 +69,9 @@ void write_settings(run& r);
 void write_settings(run& r, const directories& typed);
 void write_settings(const std::string& path, settings& s);
 
-// The per-user file home_mem: read additively into r.usr (false when missing), and written
-// whole with every usr_* value. Each writer reads it first, changes its own values, writes.
+// The per-user file home_mem, found whatever its case: read additively into r.usr (false when
+// missing), and written whole with every usr_* value over the file found. Each writer reads it
+// first, changes its own values, writes.
 bool read_user_file(run& r);
 void write_user_file(run& r);
 
@@ -100,7 +102,7 @@ bool ok_path(run& r, const directories& d);
 
 // The home directory from <spr_soft>/homedir.txt with "{USER}" replaced by the user name,
 // created when missing; the platform's home directory when there is none. Ends in a separator.
-std::string find_homedir(const run& r);
+std::string find_homedir(run& r);
 
 // Builds the derived values (home directory, per-user file, working years, temporary and
 // template directories, budget sections, item codes). Only the first call of a run counts.

@@ -138,6 +138,33 @@ TEST_F(admin_test, stor_with_an_unreadable_file_reports_it_ends_the_start_and_ke
   EXPECT_EQ(read_file(settings_path()), damaged);
 }
 
+TEST_F(admin_test, a_settings_file_in_upper_case_is_found_and_saved_over_under_its_name) {
+  r_.comp_name = "KELTRAV";
+  r_.spr.spr_city = "Bremen              ";
+  const fs::path upper = root_ / "KELTRAV7.MEM";
+  {
+    settings s = r_.spr;
+    write_settings(upper.string(), s);
+  }
+  r_.spr = settings();
+  admin w(*app_);
+  EXPECT_FALSE(w.init("STOR"));
+  EXPECT_EQ(m_.count(), 0u);
+  EXPECT_EQ(r_.spr.spr_city, "Bremen              ");
+
+  ASSERT_TRUE(w.init("GET"));
+  w.show();
+  retype(field<QLineEdit>(&w, "spr_city"), "Kiel");
+  button(&w, "SAVE")->click();
+  EXPECT_FALSE(w.isVisible());
+  std::vector<std::string> files;
+  for (const auto& e : fs::directory_iterator(root_))
+    if (e.is_regular_file()) files.push_back(e.path().filename().string());
+  EXPECT_THAT(files, ElementsAre("KELTRAV7.MEM")) << "no second file beside it";
+  EXPECT_EQ(memvars::read(upper.string())->get("SPR_CITY").as_text(),
+            "Kiel" + std::string(16, ' '));
+}
+
 TEST_F(admin_test, stor_with_good_directories_shows_nothing) {
   r_.spr.spr_city = "Bremen              ";
   good_file();

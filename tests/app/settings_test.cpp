@@ -335,6 +335,19 @@ TEST_F(home_test, init_public_builds_the_derived_values_once) {
   EXPECT_EQ(r_.areas.find("MTYP"), nullptr) << "the tables it opened are closed again";
   EXPECT_EQ(r_.areas.find("RAZD_BUD"), nullptr);
 
+  // A per-user file of an older installation in upper case is the one the run keeps.
+  {
+    run other;
+    other.kelt_startdir = r_.kelt_startdir;
+    other.comp_name = r_.comp_name;
+    other.user_name = r_.user_name;
+    point_settings(other.spr);
+    write_file(root_ / "home" / "KELT_TES.MEM", "");
+    init_public(other);
+    EXPECT_EQ(other.home_mem, (root_ / "home" / "KELT_TES.MEM").string());
+    other.areas.close_all();
+  }
+
   // Only the first call of a run counts.
   r_.spr.spr_soft = (root_ / "OTHER").string();
   init_public(r_);
