@@ -124,8 +124,9 @@ std::string keltrav::dosinglform(std::string_view formnm, bool notopen, std::str
   if (it != slots_.end() && live(it->second)) {
     QWidget* w = it->second;
     if (notopen) {
-      release(w);
-      return "CLOSE";
+      // A window that refuses stays live in its slot, as a shown one does, so a check box
+      // that asked for the close is ticked again.
+      return release(w) ? "CLOSE" : "SHOW";
     }
     if (w->isMinimized()) w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
     w->show();

@@ -67,7 +67,8 @@ class keltrav : public QObject {
 
   // --- window manager ---
   // "OPEN", "SHOW", "CLOSE" or "" (see the window manager's rules). A window that is not
-  // registered, or whose initialisation refused, answers "" and leaves its slot empty.
+  // registered, or whose initialisation refused, answers "" and leaves its slot empty; a
+  // window asked to close that refuses stays in its slot and answers "SHOW".
   std::string dosinglform(std::string_view formnm, bool notopen = false,
                           std::string_view param = "");
   void releasemasfrm(const std::vector<std::string>& names);

@@ -203,7 +203,7 @@ TEST_F(window_manager_test, releasemasfrm_releases_the_live_windows_and_skips_th
   EXPECT_EQ(made(), 2);  // the empty slots were not opened
 }
 
-TEST_F(window_manager_test, a_window_that_refuses_to_close_keeps_its_slot) {
+TEST_F(window_manager_test, a_window_that_refuses_to_close_keeps_its_slot_and_answers_show) {
   register_window("note", {[this](keltrav&, const std::string&) -> QWidget* {
                              auto* p = new probe(&closes_);
                              p->refuse = true;
@@ -214,7 +214,13 @@ TEST_F(window_manager_test, a_window_that_refuses_to_close_keeps_its_slot) {
   app_.releasemasfrm({"note"});
   EXPECT_EQ(closes_, 1);
   ASSERT_NE(app_.slot("note"), nullptr);
+  // Asked to close by name, it stays open in its slot: "SHOW", as for a live window.
+  QWidget* kept = app_.slot("note");
+  EXPECT_EQ(app_.dosinglform("note", true), "SHOW");
+  EXPECT_EQ(closes_, 2);
+  EXPECT_EQ(app_.slot("note"), kept);
   static_cast<probe*>(app_.slot("note"))->refuse = false;
+  EXPECT_EQ(app_.dosinglform("note", true), "CLOSE");
 }
 
 TEST_F(window_manager_test, windows_opened_straight_into_their_slot_are_kept_alike) {
