@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QDialog>
 #include <QMainWindow>
 #include <QPointer>
@@ -311,6 +313,29 @@ TEST_F(guard_test, swi_tool_hides_and_shows_the_toolbar_and_its_mark_follows) {
   app_.swi_tool();
   EXPECT_TRUE(mark.isChecked());
   EXPECT_TRUE(toolbar_->isVisible());
+}
+
+TEST_F(guard_test, a_right_click_on_a_toolbar_offers_no_menu_to_hide_it) {
+  auto* ticker = new QToolBar;
+  app_.main_window()->addToolBar(Qt::BottomToolBarArea, ticker);
+  ticker->show();
+  for (QToolBar* bar : {toolbar_, ticker}) {
+    // Any menu that opens is recorded and closed at once, so the test never waits on it.
+    bool menu_shown = false;
+    QTimer::singleShot(0, [&menu_shown] {
+      if (QWidget* popup = QApplication::activePopupWidget()) {
+        menu_shown = true;
+        popup->close();
+      }
+    });
+    const QPoint at = bar->rect().center();
+    QContextMenuEvent e(QContextMenuEvent::Mouse, at, bar->mapToGlobal(at));
+    QApplication::sendEvent(bar, &e);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(menu_shown) << (bar == ticker ? "ticker" : "toolbar");
+    EXPECT_TRUE(bar->isVisible());
+  }
+  EXPECT_TRUE(app_.toolbar_checked());
 }
 
 }  // namespace
