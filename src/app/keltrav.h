@@ -99,10 +99,12 @@ class keltrav : public QObject {
   // "Keltravenor " and the company, nothing after it for a company beginning "KELTRAV".
   const std::string& cmainwindcaption() const { return caption_; }
 
-  // Start-up steps 6 to 15; returns when the event loop ends. Refusals end the program through
-  // run::stop.
+  // The start after the application object is made: the settings, the main menu, the start-up
+  // password, the user's printers, the main toolbar, the classifier upgrades, the temporary-file
+  // sweep, the window size, the company name and logo, then the event loop; returns when the
+  // loop ends. Refusals end the program through run::stop.
   void do_run();
-  // The steps the start-up sequence calls one by one (public for the tests).
+  // What the start calls one by one (public for the tests).
   void startup_password();
   void upgrade_tables();
   void delcor();
