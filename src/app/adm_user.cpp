@@ -54,12 +54,11 @@ void restore_printers(run& r) {
 }
 
 adm_user::adm_user(keltrav& app, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                          Qt::WindowStaysOnTopHint),
-      app_(app),
+    : modal_window(
+          app, parent,
+          Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint),
       run_(app.state()) {
   setWindowTitle(QStringLiteral("USER Printers Definition"));
-  setModal(true);
   reports_ = new QComboBox;
   invoices_ = new QComboBox;
   auto* heading = new QLabel(QStringLiteral("Printers Definition"));
@@ -104,7 +103,7 @@ bool adm_user::init(std::string_view what_do) {
   }
   show_choice(reports_, run_.usr, "USR_PRN_REP");
   show_choice(invoices_, run_.usr, "USR_PRN_INV");
-  guard_.take(&app_);
+  take_guard();
   return true;
 }
 
@@ -130,21 +129,9 @@ void adm_user::reject() {
   cancel();
 }
 
-void adm_user::done(int r) {
-  guard_.release();
-  QDialog::done(r);
-}
-
-bool adm_user::run_modal(keltrav& app, std::string_view what_do) {
-  return run_modal_dialog<adm_user>(app, what_do);
-}
-
 namespace {
 
-const bool registered = [] {
-  register_modal_window<adm_user>("adm_user");
-  return true;
-}();
+const bool registered = register_modal<adm_user>("adm_user");
 
 }  // namespace
 

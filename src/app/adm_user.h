@@ -4,7 +4,7 @@
 #include <QDialog>
 #include <string_view>
 
-#include "app/keltrav.h"
+#include "app/modal_window.h"
 
 class QComboBox;
 
@@ -14,7 +14,7 @@ class keltrav;
 struct run;
 
 // Picks the two printers; SAVE rewrites the per-user file whole, keeping every other value.
-class adm_user : public QDialog {
+class adm_user : public modal_window<adm_user> {
   Q_OBJECT
  public:
   explicit adm_user(keltrav& app, QWidget* parent = nullptr);
@@ -31,19 +31,13 @@ class adm_user : public QDialog {
   QComboBox* reports() const { return reports_; }
   QComboBox* invoices() const { return invoices_; }
 
-  // Runs the window in a mode to its end; false when it was not shown.
-  static bool run_modal(keltrav& app, std::string_view what_do);
-
  protected:
   void reject() override;  // Escape and the close box cancel
-  void done(int r) override;
 
  private:
-  keltrav& app_;
   run& run_;
   QComboBox* reports_ = nullptr;
   QComboBox* invoices_ = nullptr;
-  modal_guard guard_;
 };
 
 // Restores usr_prn_rep and usr_prn_inv from the per-user file; both empty when the report

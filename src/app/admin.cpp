@@ -108,7 +108,7 @@ template <typename T>
 QString name_of(T settings::*m) {
   for (const setting_def& d : setting_defs()) {
     if (const auto* held = std::get_if<T settings::*>(&d.member); held && *held == m)
-      return QString::fromLatin1(d.name).toLower();
+      return QString::fromStdString(d.name).toLower();
   }
   return QString();
 }
@@ -121,19 +121,23 @@ struct admin_binder {
 
   // A text field; pad > 0 keeps the setting at that width, as the file has always held it.
   QLineEdit* text(std::string settings::*m, int width, bool upper, int pad = 0) {
+    return text_into(&(r->spr.*m), name_of(m), width, upper, pad);
+  }
+
+  // A text field that edits target, named like the setting it stands for.
+  QLineEdit* text_into(std::string* target, const QString& name, int width, bool upper,
+                       int pad = 0) {
     auto* e = new QLineEdit;
-    e->setObjectName(name_of(m));
+    e->setObjectName(name);
     e->setMaxLength(width);
     e->setMinimumWidth(e->fontMetrics().averageCharWidth() * std::min(width, 60) + 12);
     if (upper) upper_as_typed(e);
-    run* rp = r;
-    QObject::connect(e, &QLineEdit::textEdited, e, [rp, m, pad](const QString& t) {
-      std::string bytes = field_bytes(t);
-      if (pad > 0 && static_cast<int>(bytes.size()) < pad) bytes.resize(pad, ' ');
-      rp->spr.*m = bytes;
+    QObject::connect(e, &QLineEdit::textEdited, e, [target, pad](const QString& t) {
+      const std::string bytes = field_bytes(t);
+      *target = pad > 0 ? xb::padr(bytes, static_cast<size_t>(pad)) : bytes;
     });
-    refreshers->push_back([rp, e, m] {
-      e->setText(field_text(xb::trim_right(rp->spr.*m)));
+    refreshers->push_back([target, e] {
+      e->setText(field_text(xb::trim_right(*target)));
       e->setCursorPosition(0);
     });
     return e;
@@ -181,12 +185,11 @@ struct admin_binder {
 }  // namespace
 
 admin::admin(keltrav& app, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint |
-                          Qt::WindowStaysOnTopHint),
-      app_(app),
+    : modal_window(
+          app, parent,
+          Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint | Qt::WindowStaysOnTopHint),
       run_(app.state()) {
   setWindowTitle(QStringLiteral("Programm & Data Options"));
-  setModal(true);
   pages_ = new QTabWidget;
   pages_->addTab(make_program_page(), QStringLiteral("PROGRAM"));
   pages_->addTab(make_company_page(), QStringLiteral("COMPANY"));
@@ -218,14 +221,15 @@ QWidget* admin::make_program_page() {
   admin_binder b{&run_, &refreshers_};
   auto* page = new QWidget;
   auto* form = new QFormLayout(page);
+  auto directory = [&](std::string directories::*typed, std::string settings::*setting) {
+    return b.text_into(&(typed_.*typed), name_of(setting), directory_width, upper_directories);
+  };
   form->addRow(QStringLiteral("Program Files"),
-               b.text(&settings::spr_soft, directory_width, upper_directories));
+               directory(&directories::spr_soft, &settings::spr_soft));
   form->addRow(QStringLiteral("Referencies"),
-               b.text(&settings::spr_klas, directory_width, upper_directories));
-  form->addRow(QStringLiteral("Pictures"),
-               b.text(&settings::spr_pict, directory_width, upper_directories));
-  form->addRow(QStringLiteral("Backup"),
-               b.text(&settings::spr_back, directory_width, upper_directories));
+               directory(&directories::spr_klas, &settings::spr_klas));
+  form->addRow(QStringLiteral("Pictures"), directory(&directories::spr_pict, &settings::spr_pict));
+  form->addRow(QStringLiteral("Backup"), directory(&directories::spr_back, &settings::spr_back));
   return page;
 }
 
@@ -416,8 +420,10 @@ void admin::clear_passwords() {
 }
 
 void admin::trim_settings() {
+  directories& d = typed_;
+  for (std::string* dir : {&d.spr_soft, &d.spr_klas, &d.spr_pict, &d.spr_back})
+    trim_directory(*dir);
   settings& s = run_.spr;
-  for (std::string* d : {&s.spr_soft, &s.spr_klas, &s.spr_pict, &s.spr_back}) trim_directory(*d);
   for (std::string* t : {&s.spr_acc, &s.spr_acc2, &s.spr_acc3, &s.spr_acc4, &s.spr_cur})
     trim_in_place(*t);
 }
@@ -427,9 +433,9 @@ void admin::ex_admin(bool dosave) {
   try {
     if (dosave) {
       take_passwords();
-      write_settings(run_);
+      write_settings(run_, typed_);
     } else {
-      read_settings(run_);
+      read_settings(run_, typed_);
     }
   } catch (const std::exception& e) {
     // The file could not be written or read back: the window stays for another try.
@@ -439,8 +445,11 @@ void admin::ex_admin(bool dosave) {
   }
   clear_passwords();
   refresh();
+  // The first SAVE or CANCEL of a run fixes the directories then in the window, before they
+  // are checked; later ones change only the file, for the next start.
+  if (!run_.public_built) set_directories(run_.spr, typed_);
   init_public(run_);
-  if (ok_path(run_)) accept();
+  if (ok_path(run_, typed_)) accept();
 }
 
 bool admin::init(std::string_view what_do) {
@@ -450,7 +459,10 @@ bool admin::init(std::string_view what_do) {
     try {
       found = read_settings(run_);
     } catch (const std::exception& e) {
+      // The file is there: a new company's defaults saved over it would lose it for good, so
+      // the start ends here and the file stays as it is.
       msg::current().stop(e.what(), run_.prg_name);
+      run_.stop(std::string("settings file not readable: ") + e.what());
     }
     if (found) {
       if (ok_path(run_)) {
@@ -460,35 +472,26 @@ bool admin::init(std::string_view what_do) {
     } else {
       run_.spr = new_company_settings();
     }
-  } else if (passw(app_, run_.spr.spr_p_adm)) {
+  } else if (passw(app(), run_.spr.spr_p_adm)) {
     return false;
   }
+  // Before the run is built these are the ones it will be built on; after, the ones saved for
+  // the next start.
+  typed_ = run_.public_built ? saved_directories(run_) : directories_of(run_.spr);
   vosgren_at_open_ = run_.spr.spr_vosgren;
   tchjux_->setVisible(xb::xeq(run_.spr.spr_dun, "JUX"));
   clear_passwords();
   refresh();
   pages_->setCurrentIndex(0);
-  guard_.take(&app_);
+  take_guard();
   return true;
 }
 
 void admin::reject() {}
 
-void admin::done(int r) {
-  guard_.release();
-  QDialog::done(r);
-}
-
-bool admin::run_modal(keltrav& app, std::string_view what_do) {
-  return run_modal_dialog<admin>(app, what_do);
-}
-
 namespace {
 
-const bool registered = [] {
-  register_modal_window<admin>("admin");
-  return true;
-}();
+const bool registered = register_modal<admin>("admin");
 
 }  // namespace
 

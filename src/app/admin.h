@@ -8,8 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include "app/modal_window.h"
+#include "app/settings.h"
 #include "common/run.h"
-#include "app/keltrav.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -21,8 +22,10 @@ namespace kelt {
 
 class keltrav;
 
-// Edits the run's settings in place, field by field; only SAVE writes them to the file.
-class admin : public QDialog {
+// Edits the run's settings in place, field by field; only SAVE writes them to the file. The
+// directories are the exception: the run keeps those it was built on until the next start, so
+// the window edits, checks and saves the typed ones apart.
+class admin : public modal_window<admin> {
   Q_OBJECT
  public:
   explicit admin(keltrav& app, QWidget* parent = nullptr);
@@ -37,16 +40,14 @@ class admin : public QDialog {
   // SAVE (true) and CANCEL (false); the window closes when the directories pass.
   void ex_admin(bool dosave);
 
-  // Runs the window in a mode to its end; false when it was not shown.
-  static bool run_modal(keltrav& app, std::string_view what_do);
-
   QTabWidget* pages() const { return pages_; }
   // The ACCESS list, rebuilt from the settings whenever the page is shown.
   QTreeWidget* modules() const { return modules_; }
+  // The directories as typed; the run's stay in force.
+  const directories& typed() const { return typed_; }
 
  protected:
   void reject() override;  // no close box: Escape does nothing
-  void done(int r) override;
 
  private:
   struct password_field {
@@ -66,9 +67,8 @@ class admin : public QDialog {
   void vosgren_toggled(bool on);
   void take_passwords();  // typed passwords into the settings as hashes
   void clear_passwords();
-  void trim_settings();  // SAVE and CANCEL step 1 and 2
+  void trim_settings();  // surrounding blanks and a directory's closing separator go
 
-  keltrav& app_;
   run& run_;
   QTabWidget* pages_ = nullptr;
   QTreeWidget* modules_ = nullptr;
@@ -78,8 +78,8 @@ class admin : public QDialog {
   QCheckBox* tchjux_ = nullptr;
   std::array<password_field, 3> passwords_;
   std::vector<std::function<void()>> refreshers_;
+  directories typed_;
   bool vosgren_at_open_ = false;
-  modal_guard guard_;
   bool refreshing_ = false;
 };
 

@@ -99,6 +99,9 @@ keltrav::keltrav(run& r, QMainWindow* main_window) : run_(r), main_window_(main_
   old_caption_ = main_window_->windowTitle();
   main_window_->setWindowTitle(QString::fromStdString(xb::cp1252_to_utf8(caption_)));
   main_window_->installEventFilter(this);
+  // No right-click menu of the toolbars: Admin > Toolbar and Info Run alone show and hide the
+  // main toolbar and the ticker, so their marks stay true.
+  main_window_->setContextMenuPolicy(Qt::PreventContextMenu);
   build_main_menu = build_main_kv;
   make_toolbar = make_toolship;
 
@@ -124,8 +127,9 @@ std::string keltrav::dosinglform(std::string_view formnm, bool notopen, std::str
   if (it != slots_.end() && live(it->second)) {
     QWidget* w = it->second;
     if (notopen) {
-      release(w);
-      return "CLOSE";
+      // A window that refuses stays live in its slot, as a shown one does, so a check box
+      // that asked for the close is ticked again.
+      return release(w) ? "CLOSE" : "SHOW";
     }
     if (w->isMinimized()) w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
     w->show();

@@ -67,7 +67,8 @@ class keltrav : public QObject {
 
   // --- window manager ---
   // "OPEN", "SHOW", "CLOSE" or "" (see the window manager's rules). A window that is not
-  // registered, or whose initialisation refused, answers "" and leaves its slot empty.
+  // registered, or whose initialisation refused, answers "" and leaves its slot empty; a
+  // window asked to close that refuses stays in its slot and answers "SHOW".
   std::string dosinglform(std::string_view formnm, bool notopen = false,
                           std::string_view param = "");
   void releasemasfrm(const std::vector<std::string>& names);
@@ -98,10 +99,12 @@ class keltrav : public QObject {
   // "Keltravenor " and the company, nothing after it for a company beginning "KELTRAV".
   const std::string& cmainwindcaption() const { return caption_; }
 
-  // Start-up steps 6 to 15; returns when the event loop ends. Refusals end the program through
-  // run::stop.
+  // The start after the application object is made: the settings, the main menu, the start-up
+  // password, the user's printers, the main toolbar, the classifier upgrades, the temporary-file
+  // sweep, the window size, the company name and logo, then the event loop; returns when the
+  // loop ends. Refusals end the program through run::stop.
   void do_run();
-  // The steps the start-up sequence calls one by one (public for the tests).
+  // What the start calls one by one (public for the tests).
   void startup_password();
   void upgrade_tables();
   void delcor();

@@ -2,10 +2,12 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QButtonGroup>
 #include <QKeySequence>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QVariant>
 #include <QWidget>
 #include <cstdlib>
@@ -73,6 +75,11 @@ QObject* find_control(QObject* window, std::string_view path) {
   return at == window ? nullptr : at;
 }
 
+bool command_present(QObject* window, std::string_view path) {
+  QObject* c = find_control(window, path);
+  return qobject_cast<QAbstractButton*>(c) || qobject_cast<QAction*>(c);
+}
+
 bool command_available(QObject* window, std::string_view path) {
   QObject* c = find_control(window, path);
   if (auto* b = qobject_cast<QAbstractButton*>(c)) return b->isEnabled();
@@ -88,6 +95,33 @@ bool run_command(QObject* window, std::string_view path) {
   }
   if (auto* a = qobject_cast<QAction*>(c); a && a->isEnabled()) {
     a->trigger();
+    return true;
+  }
+  return false;
+}
+
+bool press_command(QObject* window, std::string_view path) {
+  if (run_command(window, path)) return true;
+  QObject* c = find_control(window, path);
+  if (auto* b = qobject_cast<QAbstractButton*>(c)) {
+    // What a click does, which Qt does not do for a disabled button: the next check state (a
+    // checked option of an exclusive set stays checked), then pressed, released, clicked and
+    // the group's click.
+    QPointer<QAbstractButton> held(b);
+    QPointer<QButtonGroup> group = b->group();
+    const bool exclusive = b->autoExclusive() || (group && group->exclusive());
+    if (b->isCheckable() && !(b->isChecked() && exclusive)) b->setChecked(!b->isChecked());
+    if (held) emit b->pressed();
+    if (held) emit b->released();
+    if (held) emit b->clicked(b->isChecked());
+    if (held && group) emit group->idClicked(group->id(b));
+    if (held && group) emit group->buttonClicked(b);
+    return true;
+  }
+  if (auto* a = qobject_cast<QAction*>(c)) {
+    QPointer<QAction> held(a);
+    if (a->isCheckable()) a->setChecked(!a->isChecked());
+    if (held) emit a->triggered(a->isChecked());
     return true;
   }
   return false;
@@ -268,6 +302,10 @@ bool main_kv::openable(std::string_view name) const {
   return k && k->make;
 }
 
+bool main_kv::present(std::string_view window, std::string_view control) const {
+  return command_present(app_.slot(window), control);
+}
+
 bool main_kv::pressable(std::string_view window, std::string_view control) const {
   return command_available(app_.slot(window), control);
 }
@@ -275,7 +313,7 @@ bool main_kv::pressable(std::string_view window, std::string_view control) const
 // ---- commands
 
 void main_kv::press(std::string_view window, std::string_view control) {
-  run_command(app_.slot(window), control);
+  press_command(app_.slot(window), control);
 }
 
 void main_kv::focus(std::string_view window, std::string_view control) {
@@ -294,13 +332,15 @@ void main_kv::open(std::string_view name, std::string_view param) {
 // ---- the bars of each pad
 
 std::vector<main_kv::bar_def> main_kv::operating_bars() {
-  // A command of the voyage list, offered while the voyage table is open, the command's
-  // button is enabled and the windows it opens exist.
+  // A command of the voyage list, offered while the voyage table is open and the voyage list
+  // holds the command and the windows it opens exist; with_button: only while the button is
+  // enabled as well.
   auto command = [this](int n, const char* caption, const char* pict, const char* control,
-                        std::vector<std::string> windows) {
+                        std::vector<std::string> windows, bool with_button = false) {
     return bar_def{n, caption, pict,
-                   [this, control, windows] {
-                     if (!voyage_open() || !pressable("operat", control)) return false;
+                   [this, control, windows, with_button] {
+                     if (!voyage_open() || !present("operat", control)) return false;
+                     if (with_button && !pressable("operat", control)) return false;
                      for (const std::string& w : windows) {
                        if (!openable(w)) return false;
                      }
@@ -311,7 +351,7 @@ std::vector<main_kv::bar_def> main_kv::operating_bars() {
   // A command of the voyage list that has no button of its own, offered on a voyage.
   auto method = [this](int n, const char* caption, const char* pict, const char* name) {
     return bar_def{n, caption, pict,
-                   [this, name] { return on_voyage() && pressable("operat", name); },
+                   [this, name] { return on_voyage() && present("operat", name); },
                    [this, name] { press("operat", name); }};
   };
   return {
@@ -338,7 +378,7 @@ std::vector<main_kv::bar_def> main_kv::operating_bars() {
       command(16, "Voyage Note", "note16.bmp", "commandgroup1.ComNote", {"note"}),
       command(17, "Voyage File", "voy_re16.bmp", "Command1", {}),
       {18, "Voyage Bunker Consumption Report", "bunker16.bmp",
-       [this] { return voyage_open() && pressable("operat", "pr_bunk"); },
+       [this] { return voyage_open() && present("operat", "pr_bunk"); },
        [this] { press("operat", "pr_bunk"); }},
       {19, "Time & Speed & Bunker Consumption", "r_days16.bmp",
        [this] { return voyage_open() && openable("perehody"); }, [this] { open("perehody", ""); }},
@@ -348,12 +388,12 @@ std::vector<main_kv::bar_def> main_kv::operating_bars() {
       {21, "Separate VesPayments", "payves16.bmp",
        [this] {
          const bool qor = xb::upper(app_.state().spr.spr_dun).starts_with("QOR");
-         return voyage_open() && pressable("operat", "operat_but1.ComPayves") &&
+         return voyage_open() && present("operat", "operat_but1.ComPayves") &&
                 openable(qor ? "vortan" : "perehody");
        },
        [this] { press("operat", "operat_but1.ComPayves"); }},
       {22, {}, nullptr, {}, {}},
-      command(23, "Hire Paid", "hire_p16.bmp", "commandgroup1.CommHire", {"hire"}),
+      command(23, "Hire Paid", "hire_p16.bmp", "commandgroup1.CommHire", {"hire"}, true),
       {24, {}, nullptr, {}, {}},
       {25, "Estimated Run Cost", "erun_c16.bmp", [this] { return openable("vescost"); },
        [this] { open("vescost", ""); }},
@@ -372,9 +412,10 @@ std::vector<main_kv::bar_def> main_kv::fixture_bars() {
   auto kind_list = [this](int n, const char* caption, const char* pict, int option) {
     const std::string control = "OpGrType." + std::to_string(option);
     return bar_def{n, caption, pict,
-                   [this, control] { return chart_open() && pressable("fixture", control); },
+                   [this, control] { return chart_open() && present("fixture", control); },
                    [this, control] { press("fixture", control); }};
   };
+  // Offered while the fixture book holds the button and the button is enabled.
   auto button = [this](int n, const char* caption, const char* pict, const char* control) {
     return bar_def{n, caption, pict, [this, control] { return pressable("fixture", control); },
                    [this, control] { press("fixture", control); }};
@@ -400,15 +441,15 @@ std::vector<main_kv::bar_def> main_kv::fixture_bars() {
       {14, "Fixt Accounting", "fix_ac16.bmp",
        [this] {
          const std::string kind = chart_kind();
-         return chart_open() && (kind.empty() || kind == "S") &&
-                pressable("fixture", "ComPrelim") && openable("fixt_acc");
+         return chart_open() && (kind.empty() || kind == "S") && present("fixture", "ComPrelim") &&
+                openable("fixt_acc");
        },
        [this] { press("fixture", "ComPrelim"); }},
       {15, {}, nullptr, {}, {}},
       {16, "HIRE", nullptr,
        [this] {
          const std::string kind = chart_kind();
-         return chart_open() && (kind == "I" || kind == "O") && pressable("fixture", "CommHire") &&
+         return chart_open() && (kind == "I" || kind == "O") && present("fixture", "CommHire") &&
                 openable("hire");
        },
        [this] { press("fixture", "CommHire"); }},

@@ -12,10 +12,18 @@
 // - a command of a window (the voyage list "operat", the fixture book "fixture", the ticker) is
 //   a button or an action among its descendants, found by object name (any case) along a dotted
 //   path from the window down ("operat_but1.ComWshee"); a number in the path is the n-th button
-//   of a group ("OpGrType.2"). It is available while enabled; running it clicks the button or
-//   triggers the action. A window offers its commands without a button (del_voy, recalc_bunk,
-//   pr_bunk; the ticker's wrd_posit and refresh_exp) as actions of those names. "Spinner1"
-//   takes the focus.
+//   of a group ("OpGrType.2"). A window offers its commands without a button (del_voy,
+//   recalc_bunk, pr_bunk; the ticker's wrd_posit and refresh_exp) as actions of those names.
+//   "Spinner1" takes the focus.
+// - a bar that presses a command is disabled while the window holding it is not open in its
+//   slot, the command is not there, or a window the command opens is not registered. Otherwise
+//   it follows its own condition (a table open, a voyage current, the kind of the fixture), not
+//   the command's enabled state, except the bars whose condition is that state: Hire Paid
+//   (Operating 23) and Fixt Description, Full List, New Fixture, Fixt CurrenciesRates and
+//   Invoices (FixtureBook 8, 9 and 11 to 13); those are available while their command is
+//   enabled. Choosing a bar runs its command even while the button or action is disabled: a
+//   click on a disabled button does nothing, so the bar sends the click (toggling a check box or
+//   an option as the click would) or the trigger itself, and the window's handler decides.
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -92,8 +100,11 @@ class main_kv : public QObject {
   bool chart_open() const;
   std::string chart_kind() const;  // s_t of the fixture under CHART's pointer, trimmed
   bool openable(std::string_view name) const;
+  // The window is open in its slot and holds the command ...
+  bool present(std::string_view window, std::string_view control) const;
+  // ... and the command is enabled (for the bars whose condition says so).
   bool pressable(std::string_view window, std::string_view control) const;
-  // Commands.
+  // Commands. press runs the command even while it is disabled (press_command).
   void press(std::string_view window, std::string_view control);
   void focus(std::string_view window, std::string_view control);
   void open(std::string_view name, std::string_view param = "");
@@ -109,10 +120,15 @@ void build_main_kv(keltrav& app);
 
 // The control of a window at a dotted path (above); nullptr when missing or window is null.
 QObject* find_control(QObject* window, std::string_view path);
-// A command (a button or an action at the path) is there and enabled.
+// A command (a button or an action at the path) is there, enabled or not.
+bool command_present(QObject* window, std::string_view path);
+// A command is there and enabled.
 bool command_available(QObject* window, std::string_view path);
 // Clicks or triggers the command when it is available; false when it is not.
 bool run_command(QObject* window, std::string_view path);
+// Runs the command whether or not it is enabled, as choosing a menu bar does: the click or the
+// trigger it would get, with the signals a real one sends. False when there is no command.
+bool press_command(QObject* window, std::string_view path);
 
 // Operating > Position List: the shown ticker's wrd_posit(), or one made for the purpose,
 // run unshown and released.

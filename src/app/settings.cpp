@@ -21,61 +21,27 @@ namespace kelt {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// The last column of KELT_SETTINGS.
+namespace older {
+constexpr bool old_file_default = true;
+constexpr bool kept = false;
+}  // namespace older
+
+}  // namespace
+
 const std::vector<setting_def>& setting_defs() {
   static const std::vector<setting_def> defs = {
-      {"SPR_SOFT", &settings::spr_soft},
-      {"SPR_KLAS", &settings::spr_klas},
-      {"SPR_PICT", &settings::spr_pict},
-      {"SPR_BACK", &settings::spr_back},
-      {"SPR_COMP", &settings::spr_comp},
-      {"SPR_DUN", &settings::spr_dun},
-      {"SPR_CITY", &settings::spr_city},
-      {"SPR_ACC", &settings::spr_acc},
-      {"SPR_ACC2", &settings::spr_acc2},
-      {"SPR_ACC3", &settings::spr_acc3},
-      {"SPR_ACC4", &settings::spr_acc4},
-      {"SPR_VAT", &settings::spr_vat},
-      {"SPR_CUR", &settings::spr_cur},
-      {"SPR_ACCT", &settings::spr_acct},
-      {"SPR_OWNDS", &settings::spr_ownds},
-      {"SPR_ISROEFIX", &settings::spr_isroefix},
-      {"SPR_BUNKCORR", &settings::spr_bunkcorr},
-      {"SPR_NOMANCOMM", &settings::spr_nomancomm},
-      {"SPR_VOSGREN", &settings::spr_vosgren},
-      {"SPR_NOANALYSCOMM", &settings::spr_noanalyscomm},
-      {"SPR_CALCMANCOMM", &settings::spr_calcmancomm},
-      {"SPR_TCHJUX", &settings::spr_tchjux},
-      {"SPR_OFFBUNJUX", &settings::spr_offbunjux},
-      {"SPR_TYPDOC", &settings::spr_typdoc},
-      {"SPR_TYPFRTINV", &settings::spr_typfrtinv},
-      {"SPR_EXPHIDE", &settings::spr_exphide},
-      {"SPR_PASSW", &settings::spr_passw},
-      {"SPR_ANALIS", &settings::spr_analis},
-      {"SPR_PASSWE", &settings::spr_passwe},
-      {"SPR_P_KELT", &settings::spr_p_kelt},
-      {"SPR_P_ADM", &settings::spr_p_adm},
-      {"SPR_P_PAYSIN", &settings::spr_p_paysin},
-      {"SPR_P_OPER", &settings::spr_p_oper},
-      {"SPR_P_JOUR", &settings::spr_p_jour},
-      {"SPR_P_AN", &settings::spr_p_an},
-      {"SPR_P_OUTBIG", &settings::spr_p_outbig},
-      {"SPR_P_OUTBASE", &settings::spr_p_outbase},
-      {"SPR_P_OUTSAL", &settings::spr_p_outsal},
-      {"SPR_P_COMSTAT", &settings::spr_p_comstat},
-      {"SPR_P_COMREC", &settings::spr_p_comrec},
+#define KELT_SETTING_DEF(member, type, value, kind, older_file) \
+  {xb::upper(#member), &settings::member, setting_kind::kind, older::older_file},
+      KELT_SETTINGS(KELT_SETTING_DEF)
+#undef KELT_SETTING_DEF
   };
   return defs;
 }
 
 namespace {
-
-bool is_level(std::string_view name) {
-  return name.starts_with("SPR_P_");
-}
-
-bool is_password(std::string_view name) {
-  return name == "SPR_PASSW" || name == "SPR_ANALIS" || name == "SPR_PASSWE";
-}
 
 #ifdef _WIN32
 constexpr char preferred_sep = '\\';
@@ -107,6 +73,12 @@ std::optional<std::string> file_in(std::string_view dir, std::string_view name) 
   return xb::env::posix().resolve_case(path_join(d, name));
 }
 
+// The file of that name whatever its case, so an older installation's upper-case file is read
+// and written over under its own name; the name as given when there is none.
+std::string found_file(run& r, const std::string& path) {
+  return r.env().resolve_case(path).value_or(path);
+}
+
 std::string user_file_name(const run& r) {
   return "kelt_" + r.comp_name.substr(0, 3) + ".mem";
 }
@@ -117,6 +89,17 @@ void sodium_ready() {
 }
 
 }  // namespace
+
+directories directories_of(const settings& s) {
+  return {s.spr_soft, s.spr_klas, s.spr_pict, s.spr_back};
+}
+
+void set_directories(settings& s, const directories& d) {
+  s.spr_soft = d.spr_soft;
+  s.spr_klas = d.spr_klas;
+  s.spr_pict = d.spr_pict;
+  s.spr_back = d.spr_back;
+}
 
 settings new_company_settings() {
   settings s;
@@ -132,12 +115,10 @@ settings new_company_settings() {
 }
 
 void set_old_file_defaults(settings& s) {
-  s.spr_acc3 = std::string(80, ' ');
-  s.spr_acc4 = std::string(80, ' ');
-  s.spr_passwe.clear();
-  s.spr_calcmancomm = 1;
-  s.spr_typdoc = 2;
-  s.spr_typfrtinv = 1;
+  const settings fresh;
+  for (const setting_def& d : setting_defs()) {
+    if (d.old_file_default) std::visit([&](auto member) { s.*member = fresh.*member; }, d.member);
+  }
 }
 
 memvars::set to_vars(const settings& s) {
@@ -148,9 +129,10 @@ memvars::set to_vars(const settings& s) {
           using T = std::remove_cvref_t<decltype(s.*member)>;
           if constexpr (std::is_same_v<T, std::string>) {
             const std::string& v = s.*member;
-            if (is_password(d.name) && !xb::is_blank(v) && !is_password_hash(v))
+            const bool password = d.kind == setting_kind::password;
+            if (password && !xb::is_blank(v) && !is_password_hash(v))
               vars.put(d.name, password_hash(v));
-            else if (is_password(d.name) && xb::is_blank(v))
+            else if (password && xb::is_blank(v))
               vars.put(d.name, std::string());
             else
               vars.put(d.name, v);
@@ -175,7 +157,7 @@ void apply_vars(const memvars::set& vars, settings& s) {
           } else if constexpr (std::is_same_v<T, double>) {
             if (v->kind() == xb::vkind::number)
               s.*member = v->as_number();
-            else if (is_level(d.name))
+            else if (d.kind == setting_kind::level)
               s.*member = 3;
           } else {
             if (v->kind() == xb::vkind::logic) s.*member = v->as_logic();
@@ -187,10 +169,9 @@ void apply_vars(const memvars::set& vars, settings& s) {
   if (!vars.contains("SPR_VAT")) s.spr_vat = std::string(10, ' ');
 }
 
-std::string settings_file(const run& r) {
+std::string settings_file(run& r) {
   const std::string name = r.comp_name + "7.mem";
-  if (xb::is_blank(r.kelt_startdir)) return name;
-  return path_join(r.kelt_startdir, name);
+  return found_file(r, xb::is_blank(r.kelt_startdir) ? name : path_join(r.kelt_startdir, name));
 }
 
 bool read_settings(run& r) {
@@ -200,8 +181,41 @@ bool read_settings(run& r) {
   return true;
 }
 
+bool read_settings(run& r, directories& typed) {
+  settings s = r.spr;
+  set_directories(s, typed);
+  const std::optional<memvars::set> vars = memvars::read(settings_file(r));
+  if (!vars) return false;
+  apply_vars(*vars, s);
+  typed = directories_of(s);
+  set_directories(s, directories_of(r.spr));
+  r.spr = std::move(s);
+  return true;
+}
+
+directories saved_directories(run& r) {
+  settings s = r.spr;
+  try {
+    if (const std::optional<memvars::set> vars = memvars::read(settings_file(r)))
+      apply_vars(*vars, s);
+  } catch (const xb::xbase_error&) {
+    // Unreadable now: the run's stand for them, and SAVE writes the file whole again.
+  }
+  return directories_of(s);
+}
+
 void write_settings(run& r) {
-  write_settings(settings_file(r), r.spr);
+  write_settings(r, directories_of(r.spr));
+}
+
+void write_settings(run& r, const directories& typed) {
+  settings s = r.spr;
+  set_directories(s, typed);
+  write_settings(settings_file(r), s);
+  // The stored password forms, so no clear text stays behind in the run.
+  r.spr.spr_passw = s.spr_passw;
+  r.spr.spr_analis = s.spr_analis;
+  r.spr.spr_passwe = s.spr_passwe;
 }
 
 void write_settings(const std::string& path, settings& s) {
@@ -215,11 +229,11 @@ void write_settings(const std::string& path, settings& s) {
 
 bool read_user_file(run& r) {
   if (r.home_mem.empty()) return false;
-  return memvars::restore(r.home_mem, r.usr);
+  return memvars::restore(found_file(r, r.home_mem), r.usr);
 }
 
 void write_user_file(run& r) {
-  memvars::save(r.home_mem, r.usr, "USR_");
+  memvars::save(found_file(r, r.home_mem), r.usr, "USR_");
 }
 
 std::string upper_1252(std::string_view s) {
@@ -239,9 +253,7 @@ std::string upper_1252(std::string_view s) {
 }
 
 std::string password_form(std::string_view typed) {
-  std::string s = upper_1252(typed.substr(0, 10));
-  s.resize(10, ' ');
-  return s;
+  return xb::padr(upper_1252(xb::left(typed, 10)), 10);
 }
 
 std::string password_hash(std::string_view typed) {
@@ -282,24 +294,32 @@ const char* program_file_name() {
 #endif
 }
 
-bool directories_pass(const settings& s) {
-  if (!file_in(s.spr_soft, program_file_name())) return false;
-  if (!file_in(s.spr_klas, "mtyp.dbf")) return false;
-  if (!file_in(s.spr_pict, "main.bmp")) return false;
-  const std::string soft = same_separators(xb::trim(s.spr_soft));
-  const std::string back = same_separators(xb::trim(s.spr_back));
+bool directories_pass(const directories& d) {
+  if (!file_in(d.spr_soft, program_file_name())) return false;
+  if (!file_in(d.spr_klas, "mtyp.dbf")) return false;
+  if (!file_in(d.spr_pict, "main.bmp")) return false;
+  const std::string soft = same_separators(xb::trim(d.spr_soft));
+  const std::string back = same_separators(xb::trim(d.spr_back));
   return !back.empty() && !soft.starts_with(back);
 }
 
+bool directories_pass(const settings& s) {
+  return directories_pass(directories_of(s));
+}
+
 bool ok_path(run& r) {
-  if (directories_pass(r.spr)) return true;
+  return ok_path(r, directories_of(r.spr));
+}
+
+bool ok_path(run& r, const directories& d) {
+  if (directories_pass(d)) return true;
   if (msg::current().yes_no("Program Directories Are Not Correct ... Quit ? ", r.prg_name,
                             msg::answer::no))
     r.stop("Program Directories Are Not Correct");
   return false;
 }
 
-std::string find_homedir(const run& r) {
+std::string find_homedir(run& r) {
   std::string home;
   if (auto txt = file_in(r.spr.spr_soft, "homedir.txt")) {
     std::ifstream in(*txt, std::ios::binary);
@@ -312,7 +332,7 @@ std::string find_homedir(const run& r) {
   std::string dir = typed_dir(home);
   if (!dir.empty()) {
     std::error_code ec;
-    const bool mem_there = fs::exists(path_join(dir, user_file_name(r)), ec);
+    const bool mem_there = r.env().resolve_case(path_join(dir, user_file_name(r))).has_value();
     if (!mem_there && (!fs::is_directory(dir, ec) || fs::is_empty(dir, ec)) && !dirmake(dir))
       dir.clear();
   }
@@ -422,9 +442,9 @@ void init_public(run& r) {
   r.prg_name = "Keltravenor";
   r.strend = "\r\n";
   r.homedir = find_homedir(r);
-  r.home_mem = r.homedir + user_file_name(r);
+  r.home_mem = found_file(r, r.homedir + user_file_name(r));
   // The platform's per-user resource file holds window layouts; this platform has none.
-  const std::string year = std::to_string(xb::date::today().year());
+  const std::string year = std::to_string(r.today().year());
   r.cur_year = r.cur_year_fixt = r.cur_year_pout = year;
   if (!new_year(r, "cur_year")) r.stop("no year directory " + year);
   r.dir_tmp = path_join(typed_dir(r.spr.spr_soft), "TMP");

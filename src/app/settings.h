@@ -11,14 +11,30 @@
 
 namespace kelt {
 
-// One setting: its name in the settings file and the member of kelt::settings it fills.
+// How the settings file treats a setting (the kinds of KELT_SETTINGS, settings_list.h).
+enum class setting_kind { text, directory, password, number, level, logic };
+
+// One setting: its name in the settings file, the member of kelt::settings it fills, its
+// kind, and whether an older file that lacks it gives the new company's value.
 struct setting_def {
-  const char* name;  // upper case, as written to the file
+  std::string name;  // upper case, as written to the file
   std::variant<std::string settings::*, double settings::*, bool settings::*> member;
+  setting_kind kind;
+  bool old_file_default;
 };
 
-// Every setting, in the order of the options window's pages.
+// Every setting, in the order of the options window's pages (made from KELT_SETTINGS).
 const std::vector<setting_def>& setting_defs();
+
+// The four directories of the PROGRAM page. The run's (in r.spr) are the ones in force, fixed
+// by its first init_public; the options window edits, checks and saves a typed set apart, which
+// the next start takes up.
+struct directories {
+  std::string spr_soft, spr_klas, spr_pict, spr_back;
+  bool operator==(const directories&) const = default;
+};
+directories directories_of(const settings& s);
+void set_directories(settings& s, const directories& d);
 
 // The defaults of a new company: on Windows the classic "C:\KELT" layout, elsewhere the same
 // layout under the user's home directory.
@@ -35,18 +51,27 @@ memvars::set to_vars(const settings& s);
 // of another type becomes 3; a file without the VAT number gives it 10 blanks.
 void apply_vars(const memvars::set& vars, settings& s);
 
-// <kelt_startdir><comp_name>7.mem ("" start directory: the current directory).
-std::string settings_file(const run& r);
+// <kelt_startdir><comp_name>7.mem ("" start directory: the current directory), found whatever
+// its case: the existing file's own name when there is one, so it is read and written over.
+std::string settings_file(run& r);
 // Reads the settings file over r.spr; false (nothing changed) when it does not exist. Throws
 // xb::xbase_error when the file is damaged or cannot be read.
 bool read_settings(run& r);
+// The same, with the file's directories read into typed: the run's directories stay in force.
+bool read_settings(run& r, directories& typed);
+// The directories the settings file holds for the next start; the run's where the file lacks
+// them or cannot be read.
+directories saved_directories(run& r);
 // Writes every setting anew (through a new file renamed over the old one); clear-text
 // passwords in r.spr are replaced by their hashes first. Throws xb::xbase_error.
 void write_settings(run& r);
+// The same with the typed directories in place of the run's, which stay in force.
+void write_settings(run& r, const directories& typed);
 void write_settings(const std::string& path, settings& s);
 
-// The per-user file home_mem: read additively into r.usr (false when missing), and written
-// whole with every usr_* value. Each writer reads it first, changes its own values, writes.
+// The per-user file home_mem, found whatever its case: read additively into r.usr (false when
+// missing), and written whole with every usr_* value over the file found. Each writer reads it
+// first, changes its own values, writes.
 bool read_user_file(run& r);
 void write_user_file(run& r);
 
@@ -68,14 +93,16 @@ const char* program_file_name();
 
 // The directories pass: the program file in spr_soft, mtyp.dbf in spr_klas, main.bmp in
 // spr_pict, and spr_soft not beginning with spr_back (an empty backup directory fails).
+bool directories_pass(const directories& d);
 bool directories_pass(const settings& s);
 // directories_pass, else the question "Program Directories Are Not Correct ... Quit ? ": Yes
-// ends the program (r.stop), No returns false.
+// ends the program (r.stop), No returns false. The first form checks the run's directories.
 bool ok_path(run& r);
+bool ok_path(run& r, const directories& d);
 
 // The home directory from <spr_soft>/homedir.txt with "{USER}" replaced by the user name,
 // created when missing; the platform's home directory when there is none. Ends in a separator.
-std::string find_homedir(const run& r);
+std::string find_homedir(run& r);
 
 // Builds the derived values (home directory, per-user file, working years, temporary and
 // template directories, budget sections, item codes). Only the first call of a run counts.

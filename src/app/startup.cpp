@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
-#include <thread>
 #include <vector>
 
 #include "app/adm_user.h"
@@ -108,7 +107,8 @@ std::string main_caption(std::string_view comp_name) {
 
 bool delcor(run& r, const delcor_options& o) {
   const std::string marker = path_join(r.spr.spr_soft, "LASTPACK");
-  xb::env& e = xb::env::posix();
+  xb::env& e = r.env();
+  const xb::date today = r.today();
   try {
     if (!e.exists(marker)) {
       auto f = e.open(marker, xb::open_mode::create_new);
@@ -121,7 +121,7 @@ bool delcor(run& r, const delcor_options& o) {
   // The lock stands for "another workstation holds it" and keeps the day's sweep to one.
   std::unique_ptr<xb::file> f;
   for (int i = 0; i < o.tries && !f; ++i) {
-    if (i > 0) std::this_thread::sleep_for(o.pause);
+    if (i > 0) r.sleep(o.pause);
     try {
       auto candidate = e.open(marker, xb::open_mode::read_write);
       if (candidate->try_lock(0, 10, xb::lock_kind::exclusive)) f = std::move(candidate);
@@ -132,8 +132,8 @@ bool delcor(run& r, const delcor_options& o) {
 
   char head[10];
   const size_t got = f->read_at(0, head, sizeof head);
-  const std::string today = o.today.text();
-  if (std::string(head, got) == today) return false;
+  const std::string today_text = today.text();
+  if (std::string(head, got) == today_text) return false;
 
   std::vector<fs::path> files;
   std::error_code ec;
@@ -146,9 +146,9 @@ bool delcor(run& r, const delcor_options& o) {
   for (const fs::path& p : files) {
     std::error_code fec;
     const xb::date day = modified_day(p, fec);
-    if (!fec && !day.empty() && day + 5 < o.today) fs::remove(p, fec);
+    if (!fec && !day.empty() && day + 5 < today) fs::remove(p, fec);
   }
-  f->write_at(0, today.data(), 10);
+  f->write_at(0, today_text.data(), 10);
   return true;
 }
 

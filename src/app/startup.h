@@ -28,16 +28,16 @@ std::string read_kelt_ini(const std::filesystem::path& dir);
 // "Keltravenor " followed by the company, or by nothing for a company beginning "KELTRAV".
 std::string main_caption(std::string_view comp_name);
 
-// How the sweep of the temporary directory behaves; tests shorten the waits.
+// How often the sweep tries to open LASTPACK while another workstation holds it, with a pause
+// of pause seconds (the run's sleep) between tries.
 struct delcor_options {
-  xb::date today = xb::date::today();
-  int tries = 10;  // opening LASTPACK while another workstation holds it
-  std::chrono::milliseconds pause{300};
+  int tries = 10;
+  double pause = 0.3;
 };
 
 // Once per calendar day for the installation: deletes the files in dir_tmp whose
-// last-modified day plus 5 days is before today, recorded in <spr_soft>/LASTPACK. Skips the
-// day's sweep when LASTPACK cannot be opened within the tries. True when it swept.
+// last-modified day plus 5 days is before the run's today, recorded in <spr_soft>/LASTPACK.
+// Skips the day's sweep when LASTPACK cannot be opened within the tries. True when it swept.
 bool delcor(run& r, const delcor_options& options = {});
 
 // Exit status of the program after an immediate stop.

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/settings_list.h"
 #include "platform/memvars/memvars.h"
 #include "platform/xbase/session.h"
 #include "platform/xbase/value.h"
@@ -20,52 +21,15 @@ struct stop_now {
   std::string why;
 };
 
+// The program settings of the run, one member per setting of KELT_SETTINGS (settings_list.h)
+// with its new company's value. The four directories spr_soft, spr_klas, spr_pict and spr_back
+// are the ones in force: fixed by the run's first init_public and changed only at the next
+// start, so every reader gets the directories the run was built on; the options window keeps
+// what is typed there apart.
 struct settings {
-  // PROGRAM page: directories (kept as typed, without surrounding blanks)
-  std::string spr_soft = "C:\\KELT";
-  std::string spr_klas = "C:\\KELT\\CLASS";
-  std::string spr_pict = "C:\\KELT\\PICT";
-  std::string spr_back = "C:\\KELT\\BACK";
-  // COMPANY page
-  std::string spr_comp = std::string(45, ' ');
-  std::string spr_dun = "DUNO";
-  std::string spr_city = "Hamburg";
-  std::string spr_acc = std::string(80, ' ');
-  std::string spr_acc2 = std::string(80, ' ');
-  std::string spr_acc3 = std::string(80, ' ');
-  std::string spr_acc4 = std::string(80, ' ');
-  std::string spr_vat = std::string(16, ' ');
-  // GENERAL page
-  std::string spr_cur = "USD";
-  std::string spr_acct = "000";
-  double spr_ownds = 30;
-  bool spr_isroefix = false;
-  bool spr_bunkcorr = false;
-  bool spr_nomancomm = false;
-  bool spr_vosgren = false;
-  bool spr_noanalyscomm = false;
-  double spr_calcmancomm = 1;
-  bool spr_tchjux = false;
-  bool spr_offbunjux = false;
-  double spr_typdoc = 2;
-  double spr_typfrtinv = 1;
-  bool spr_exphide = false;
-  // ACCESS page: stored password forms (hash, clear text of an older file, or empty)
-  std::string spr_passw;
-  std::string spr_analis;
-  std::string spr_passwe;
-  // Levels of the guarded functions: 1 function, 2 admin, 4 extension, anything else none.
-  double spr_p_kelt = 3;
-  double spr_p_adm = 3;
-  double spr_p_paysin = 3;
-  double spr_p_oper = 3;
-  double spr_p_jour = 3;
-  double spr_p_an = 3;
-  double spr_p_outbig = 3;
-  double spr_p_outbase = 3;
-  double spr_p_outsal = 3;
-  double spr_p_comstat = 3;
-  double spr_p_comrec = 3;
+#define KELT_SETTING_MEMBER(member, type, value, kind, older) type member = value;
+  KELT_SETTINGS(KELT_SETTING_MEMBER)
+#undef KELT_SETTING_MEMBER
 };
 
 struct run {

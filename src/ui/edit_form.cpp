@@ -88,6 +88,7 @@ void edit_form::refresh_fields() {
 }
 
 void edit_form::init_form() {
+  Yes_no1->save_button()->setEnabled(save_starts == save_start::at_once);
   if (isModal()) guard_.take(&app_);
 }
 

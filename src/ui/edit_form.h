@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
+#include "app/keltrav.h"
 #include "platform/xbase/table.h"
 #include "ui/host.h"
-#include "app/keltrav.h"
 
 class QVBoxLayout;
 
@@ -44,6 +44,12 @@ class edit_form : public QDialog, public change_host {
   std::string mr_kod, mtyp_frei, exp_notes;  // the posting editor's slots
   yes_no* Yes_no1;
 
+  // When Save is first enabled: as the editor opens, or only at the first change of a field
+  // marked in_edit_form (check_save then decides), so an editor that opens on nothing to save
+  // cannot write an empty row. A subclass sets it before init_form.
+  enum class save_start { at_once, on_first_change };
+  save_start save_starts = save_start::at_once;
+
   // Where a subclass puts its fields; the pair lies below it.
   QWidget* body() const { return body_; }
 
@@ -60,8 +66,8 @@ class edit_form : public QDialog, public change_host {
   // Shows the record object again in every bound entry field.
   void refresh_fields();
 
-  // The base initialisation, after the subclass set its mode and keys: a modal editor guards
-  // the main window until it closes.
+  // The base initialisation, after the subclass set its mode and keys: Save starts as
+  // save_starts says, and a modal editor guards the main window until it closes.
   void init_form();
 
   // Enables Save; subclasses enable it only when their required fields are filled.

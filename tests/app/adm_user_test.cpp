@@ -149,6 +149,26 @@ TEST_F(adm_user_test, cancel_writes_nothing_and_reads_the_file_back) {
   EXPECT_TRUE(app_->guard_open());
 }
 
+TEST_F(adm_user_test, a_per_user_file_in_upper_case_is_read_and_saved_over_under_its_name) {
+  const fs::path upper = root_ / "home" / "KELT_TES.MEM";
+  memvars::set u;
+  u.put("USR_PRN_REP", "Office Laser");
+  u.put("USR_SCR_WIDTH", 1024);
+  memvars::save(upper.string(), u);
+  restore_printers(r_);
+  EXPECT_EQ(text_of(r_.usr, "USR_PRN_REP"), "Office Laser");
+
+  adm_user w(*app_);
+  ASSERT_TRUE(w.init("GET"));
+  w.show();
+  button(&w, "SAVE")->click();
+  EXPECT_FALSE(w.isVisible());
+  EXPECT_FALSE(fs::exists(r_.home_mem)) << "no second file beside it";
+  const auto saved = memvars::read(upper.string());
+  EXPECT_EQ(text_of(*saved, "USR_PRN_REP"), "DEFAULT");
+  EXPECT_EQ(saved->get("USR_SCR_WIDTH").as_number(), 1024);
+}
+
 TEST_F(adm_user_test, opened_by_name_runs_to_its_end) {
   first_modal_watch watch([](QWidget* w) { button(w, "SAVE")->click(); });
   EXPECT_EQ(app_->dosinglform("adm_user"), "OPEN");

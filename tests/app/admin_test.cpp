@@ -18,6 +18,7 @@
 #include "app/keltrav.h"
 #include "app/passw.h"
 #include "app/settings.h"
+#include "data/catalogue.h"
 #include "platform/memvars/memvars.h"
 #include "settings_fixture.h"
 
@@ -114,9 +115,54 @@ TEST_F(admin_test, stor_without_a_file_shows_new_company_defaults_and_save_write
   EXPECT_EQ(saved->get("SPR_BACK").as_text(), back_.string()) << "blanks and one / removed";
   EXPECT_EQ(saved->get("SPR_COMP").as_text(), "Nordsee Reederei" + std::string(29, ' '));
   EXPECT_EQ(saved->get("SPR_TYPDOC").as_number(), 2);
-  // The first save of a run builds the derived values.
+  // The first save of a run builds the derived values on the directories typed.
   EXPECT_TRUE(r_.public_built);
   EXPECT_EQ(r_.dir_tmp, (soft_ / "TMP").string());
+  EXPECT_EQ(directories_of(r_.spr),
+            (directories{soft_.string(), klas_.string(), pict_.string(), back_.string()}));
+}
+
+TEST_F(admin_test, stor_with_an_unreadable_file_reports_it_ends_the_start_and_keeps_it) {
+  good_file();
+  std::string damaged = read_file(settings_path());
+  damaged.resize(damaged.size() / 2);  // cut short, as a failing disk leaves it
+  write_file(settings_path(), damaged);
+  admin w(*app_);
+  EXPECT_THROW(w.init("STOR"), stop_now);
+  ASSERT_EQ(m_.count(), 1u);
+  EXPECT_EQ(m_.last().ic, msg::icon::stop);
+  EXPECT_EQ(m_.last().title, "Keltravenor");
+  EXPECT_THAT(m_.last().text, HasSubstr(settings_path().string()));
+  EXPECT_FALSE(w.isVisible());
+  EXPECT_FALSE(r_.public_built);
+  EXPECT_EQ(read_file(settings_path()), damaged);
+}
+
+TEST_F(admin_test, a_settings_file_in_upper_case_is_found_and_saved_over_under_its_name) {
+  r_.comp_name = "KELTRAV";
+  r_.spr.spr_city = "Bremen              ";
+  const fs::path upper = root_ / "KELTRAV7.MEM";
+  {
+    settings s = r_.spr;
+    write_settings(upper.string(), s);
+  }
+  r_.spr = settings();
+  admin w(*app_);
+  EXPECT_FALSE(w.init("STOR"));
+  EXPECT_EQ(m_.count(), 0u);
+  EXPECT_EQ(r_.spr.spr_city, "Bremen              ");
+
+  ASSERT_TRUE(w.init("GET"));
+  w.show();
+  retype(field<QLineEdit>(&w, "spr_city"), "Kiel");
+  button(&w, "SAVE")->click();
+  EXPECT_FALSE(w.isVisible());
+  std::vector<std::string> files;
+  for (const auto& e : fs::directory_iterator(root_))
+    if (e.is_regular_file()) files.push_back(e.path().filename().string());
+  EXPECT_THAT(files, ElementsAre("KELTRAV7.MEM")) << "no second file beside it";
+  EXPECT_EQ(memvars::read(upper.string())->get("SPR_CITY").as_text(),
+            "Kiel" + std::string(16, ' '));
 }
 
 TEST_F(admin_test, stor_with_good_directories_shows_nothing) {
@@ -163,10 +209,14 @@ TEST_F(admin_test, stor_with_wrong_directories_asks_and_shows_the_window_on_no) 
             "Kiel" + std::string(16, ' '));
   EXPECT_TRUE(r_.public_built) << "built from the directories in the window, before the check";
 
+  EXPECT_EQ(r_.spr.spr_back, soft_.string()) << "the directories typed before it are fixed";
+
   retype(field<QLineEdit>(&w, "spr_back"), QString::fromStdString(back_.string()));
   button(&w, "SAVE")->click();
   EXPECT_FALSE(w.isVisible());
   EXPECT_TRUE(app_->guard_open());
+  EXPECT_EQ(memvars::read(settings_path().string())->get("SPR_BACK").as_text(), back_.string());
+  EXPECT_EQ(r_.spr.spr_back, soft_.string()) << "a correction counts from the next start";
 }
 
 TEST_F(admin_test, fields_edit_the_run_at_once_and_cancel_reads_the_file_back) {
@@ -196,6 +246,59 @@ TEST_F(admin_test, fields_edit_the_run_at_once_and_cancel_reads_the_file_back) {
   EXPECT_EQ(r_.spr.spr_ownds, 30);
   EXPECT_EQ(field<QLineEdit>(&w, "spr_city")->text(), "Hamburg") << "the window is refreshed";
   EXPECT_TRUE(app_->guard_open());
+}
+
+TEST_F(admin_test, save_to_other_directories_leaves_the_open_run_on_its_own) {
+  good_file();
+  init_public(r_);
+  const fs::path other = root_ / "OTHER";
+  fs::copy(soft_, other, fs::copy_options::recursive);
+  {
+    admin w(*app_);
+    ASSERT_TRUE(w.init("GET"));
+    w.show();
+    retype(field<QLineEdit>(&w, "spr_soft"), QString::fromStdString(other.string()));
+    retype(field<QLineEdit>(&w, "spr_klas"), QString::fromStdString((other / "CLASS").string()));
+    retype(field<QLineEdit>(&w, "spr_pict"), QString::fromStdString((other / "PICT").string()));
+    button(&w, "SAVE")->click();
+    EXPECT_FALSE(w.isVisible()) << "the typed directories pass the check";
+  }
+  EXPECT_EQ(m_.count(), 0u);
+  const auto saved = memvars::read(settings_path().string());
+  EXPECT_EQ(saved->get("SPR_SOFT").as_text(), other.string());
+  EXPECT_EQ(saved->get("SPR_KLAS").as_text(), (other / "CLASS").string());
+
+  // The run goes on with the directories it was built on, for every reader alike.
+  EXPECT_EQ(directories_of(r_.spr),
+            (directories{soft_.string(), klas_.string(), pict_.string(), back_.string()}));
+  EXPECT_EQ(r_.dir_tmp, (soft_ / "TMP").string());
+  const std::string alias = opn_basa(r_, "MTYP", 0, false, 0, true);
+  ASSERT_FALSE(alias.empty());
+  EXPECT_EQ(fs::path(r_.areas.find(alias)->path()).parent_path(), klas_);
+  r_.areas.close(alias);
+
+  // Opened again, the window shows what was saved for the next start; a wrong one is checked
+  // as typed, and CANCEL takes the file back.
+  admin again(*app_);
+  ASSERT_TRUE(again.init("GET"));
+  again.show();
+  EXPECT_EQ(field<QLineEdit>(&again, "spr_soft")->text(), QString::fromStdString(other.string()));
+  retype(field<QLineEdit>(&again, "spr_pict"),
+         QString::fromStdString((root_ / "nowhere").string()));
+  m_.answers = {msg::answer::no, msg::answer::no};
+  button(&again, "SAVE")->click();
+  EXPECT_TRUE(again.isVisible());
+  EXPECT_EQ(m_.last().text, "Program Directories Are Not Correct ... Quit ? ");
+  button(&again, "CANCEL")->click();
+  EXPECT_EQ(m_.count(), 2u) << "read back from the file the failed SAVE wrote, and checked";
+  EXPECT_TRUE(again.isVisible());
+  EXPECT_EQ(field<QLineEdit>(&again, "spr_pict")->text(),
+            QString::fromStdString((root_ / "nowhere").string()));
+  retype(field<QLineEdit>(&again, "spr_pict"), QString::fromStdString((other / "PICT").string()));
+  button(&again, "SAVE")->click();
+  EXPECT_FALSE(again.isVisible());
+  EXPECT_EQ(directories_of(r_.spr),
+            (directories{soft_.string(), klas_.string(), pict_.string(), back_.string()}));
 }
 
 TEST_F(admin_test, save_that_cannot_write_keeps_the_window_open) {

@@ -19,27 +19,21 @@
 #include <string>
 
 #include "common/run.h"
+#include "files.h"
 #include "platform/msg/scripted.h"
+#include "temp_dir.h"
 
 namespace kelt::testing {
 
 namespace fs = std::filesystem;
-
-inline fs::path unique_temp(const std::string& stem) {
-  static int n = 0;
-  return fs::temp_directory_path() /
-         (stem + "_" + std::to_string(::getpid()) + "_" + std::to_string(++n) + "_" +
-          std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
-}
 
 // One QApplication for the whole test program; no test reaches the real home directory.
 class qt_environment : public ::testing::Environment {
  public:
   void SetUp() override {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    home_ = unique_temp("kelt_h8_home");
-    fs::create_directories(home_);
-    setenv("HOME", home_.c_str(), 1);
+    home_ = std::make_unique<kelt_test::temp_dir>("home");
+    setenv("HOME", home_->path().c_str(), 1);
     static int argc = 1;
     static char name[] = "kelt_frame_test";
     static char* argv[] = {name, nullptr};
@@ -48,24 +42,16 @@ class qt_environment : public ::testing::Environment {
   }
   void TearDown() override {
     app_.reset();
-    std::error_code ec;
-    fs::remove_all(home_, ec);
+    home_.reset();
   }
 
  private:
-  fs::path home_;
+  std::unique_ptr<kelt_test::temp_dir> home_;
   std::unique_ptr<QApplication> app_;
 };
 
-inline void write_file(const fs::path& p, const std::string& text) {
-  fs::create_directories(p.parent_path());
-  std::ofstream(p, std::ios::binary) << text;
-}
-
-inline std::string read_file(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using kelt_test::read_file;
+using kelt_test::write_file;
 
 // Deletes what deleteLater scheduled, as the event loop would.
 inline void flush_deletes() {
@@ -76,17 +62,13 @@ inline void flush_deletes() {
 // A temporary directory, the scripted messages and a run whose stops throw.
 class frame_test : public ::testing::Test {
  protected:
-  frame_test() : dir_(unique_temp("kelt_h8")) {
-    fs::create_directories(dir_);
+  frame_test() {
     r_.stop_handler = [](const stop_now& s) { throw s; };
   }
-  ~frame_test() override {
-    flush_deletes();
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
+  ~frame_test() override { flush_deletes(); }
 
-  fs::path dir_;
+  kelt_test::temp_dir tmp_{"frame"};
+  fs::path dir_ = tmp_.path();
   msg::scripted_scope m_;
   run r_;
 };

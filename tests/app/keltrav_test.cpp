@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QDialog>
 #include <QMainWindow>
 #include <QPointer>
@@ -203,7 +205,7 @@ TEST_F(window_manager_test, releasemasfrm_releases_the_live_windows_and_skips_th
   EXPECT_EQ(made(), 2);  // the empty slots were not opened
 }
 
-TEST_F(window_manager_test, a_window_that_refuses_to_close_keeps_its_slot) {
+TEST_F(window_manager_test, a_window_that_refuses_to_close_keeps_its_slot_and_answers_show) {
   register_window("note", {[this](keltrav&, const std::string&) -> QWidget* {
                              auto* p = new probe(&closes_);
                              p->refuse = true;
@@ -214,7 +216,13 @@ TEST_F(window_manager_test, a_window_that_refuses_to_close_keeps_its_slot) {
   app_.releasemasfrm({"note"});
   EXPECT_EQ(closes_, 1);
   ASSERT_NE(app_.slot("note"), nullptr);
+  // Asked to close by name, it stays open in its slot: "SHOW", as for a live window.
+  QWidget* kept = app_.slot("note");
+  EXPECT_EQ(app_.dosinglform("note", true), "SHOW");
+  EXPECT_EQ(closes_, 2);
+  EXPECT_EQ(app_.slot("note"), kept);
   static_cast<probe*>(app_.slot("note"))->refuse = false;
+  EXPECT_EQ(app_.dosinglform("note", true), "CLOSE");
 }
 
 TEST_F(window_manager_test, windows_opened_straight_into_their_slot_are_kept_alike) {
@@ -305,6 +313,29 @@ TEST_F(guard_test, swi_tool_hides_and_shows_the_toolbar_and_its_mark_follows) {
   app_.swi_tool();
   EXPECT_TRUE(mark.isChecked());
   EXPECT_TRUE(toolbar_->isVisible());
+}
+
+TEST_F(guard_test, a_right_click_on_a_toolbar_offers_no_menu_to_hide_it) {
+  auto* ticker = new QToolBar;
+  app_.main_window()->addToolBar(Qt::BottomToolBarArea, ticker);
+  ticker->show();
+  for (QToolBar* bar : {toolbar_, ticker}) {
+    // Any menu that opens is recorded and closed at once, so the test never waits on it.
+    bool menu_shown = false;
+    QTimer::singleShot(0, [&menu_shown] {
+      if (QWidget* popup = QApplication::activePopupWidget()) {
+        menu_shown = true;
+        popup->close();
+      }
+    });
+    const QPoint at = bar->rect().center();
+    QContextMenuEvent e(QContextMenuEvent::Mouse, at, bar->mapToGlobal(at));
+    QApplication::sendEvent(bar, &e);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(menu_shown) << (bar == ticker ? "ticker" : "toolbar");
+    EXPECT_TRUE(bar->isVisible());
+  }
+  EXPECT_TRUE(app_.toolbar_checked());
 }
 
 }  // namespace

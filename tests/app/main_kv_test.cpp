@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
 #include <QMainWindow>
@@ -283,6 +284,69 @@ TEST_F(menu_test, a_bar_is_disabled_while_its_window_or_its_command_is_missing) 
   EXPECT_TRUE(enabled("Operating", 21));
 }
 
+TEST_F(menu_test, a_bar_follows_its_own_condition_not_the_state_of_the_command_it_presses) {
+  fake_all();
+  command_window* operat = open_operat();
+  open_voyage(true);
+  command_window* book = open_fixture();
+  open_chart("S");
+  for (QAbstractButton* b : operat->findChildren<QAbstractButton*>()) b->setEnabled(false);
+  for (QAction* a : operat->findChildren<QAction*>()) a->setEnabled(false);
+  // A whole group disabled leaves its buttons disabled whatever their own state.
+  operat->findChild<QWidget*>("operat_but1")->setEnabled(false);
+  for (QAbstractButton* b : book->findChildren<QAbstractButton*>()) b->setEnabled(false);
+
+  // Choosing the bar runs the command all the same.
+  struct press_case {
+    const char* pad;
+    int bar;
+    const char* command;
+  };
+  const press_case cases[] = {
+      {"Operating", 6, "del_voy"},
+      {"Operating", 7, "recalc_bunk"},
+      {"Operating", 9, "operat_but1.ComWshee"},
+      {"Operating", 10, "operat_but1.ComFrt"},
+      {"Operating", 11, "operat_but1.ComExp"},
+      {"Operating", 12, "operat_but1.ComDem"},
+      {"Operating", 13, "operat_but1.ComShelt"},
+      {"Operating", 14, "commandgroup1.ComRunCost"},
+      {"Operating", 16, "commandgroup1.ComNote"},
+      {"Operating", 17, "Command1"},
+      {"Operating", 18, "pr_bunk"},
+      {"Operating", 21, "operat_but1.ComPayves"},
+      {"Operating", 27, "commandgroup1.ComPrelim"},
+      {"FixtureBook", 5, "OpGrType TIME CHARTER"},
+      {"FixtureBook", 4, "OpGrType SINGLE"},
+      {"FixtureBook", 14, "ComPrelim"},
+  };
+  for (const press_case& c : cases) {
+    pressed_.clear();
+    choose(c.pad, c.bar);
+    EXPECT_THAT(pressed_, ElementsAre(c.command)) << c.pad << " " << c.bar;
+  }
+  // The kind options turn as a click turns them.
+  const auto kinds = book->findChild<QWidget*>("OpGrType")->findChildren<QRadioButton*>();
+  EXPECT_TRUE(kinds[0]->isChecked());
+  EXPECT_FALSE(kinds[1]->isChecked());
+
+  // The bars whose condition is the button's state wait for it.
+  EXPECT_FALSE(enabled("Operating", 23));
+  for (int n : {8, 9, 11, 12, 13}) EXPECT_FALSE(enabled("FixtureBook", n)) << n;
+
+  r_.areas.close("CHART");
+  open_chart("O");
+  pressed_.clear();
+  choose("FixtureBook", 16);
+  EXPECT_THAT(pressed_, ElementsAre("CommHire"));
+
+  // The voyage table open without the voyage list: no command to press.
+  app_.dosinglform("operat", true);
+  flush_deletes();
+  ASSERT_NE(r_.areas.find("VOYAGE"), nullptr);
+  EXPECT_THAT(enabled("Operating"), ElementsAre(1, 4, 5, 19, 25, 28, 30));
+}
+
 TEST_F(menu_test, each_pad_works_out_its_bars_when_it_opens) {
   remove_window("vescost");
   QMenu* operating = menu_->pad("Operating");
@@ -440,15 +504,19 @@ TEST_F(menu_test, fixture_bars_choose_the_kind_turn_the_description_box_and_pres
   struct press_case {
     int bar;
     const char* button;
+    bool follows_button;  // the bar's own condition is the button's state
   };
-  const press_case cases[] = {
-      {9, "ComBig"}, {11, "comNew"}, {12, "ComROE"}, {13, "ComDoc"}, {14, "ComPrelim"}};
+  const press_case cases[] = {{9, "ComBig", true},
+                              {11, "comNew", true},
+                              {12, "ComROE", true},
+                              {13, "ComDoc", true},
+                              {14, "ComPrelim", false}};
   for (const press_case& c : cases) {
     pressed_.clear();
     choose("FixtureBook", c.bar);
     EXPECT_THAT(pressed_, ElementsAre(c.button)) << c.bar;
     book->findChild<QPushButton*>(c.button)->setEnabled(false);
-    EXPECT_FALSE(enabled("FixtureBook", c.bar)) << c.bar;
+    EXPECT_EQ(enabled("FixtureBook", c.bar), !c.follows_button) << c.bar;
   }
   r_.areas.close("CHART");
   open_chart("O");
@@ -570,6 +638,13 @@ TEST(control_paths, dotted_paths_and_numbers_find_controls_in_any_case) {
   EXPECT_FALSE(run_command(&w, "ComPayves"));
   EXPECT_FALSE(run_command(&w, "OpGrType"));  // a group is no command
   EXPECT_THAT(log, ElementsAre("ComPayves"));
+
+  // Pressed as a menu bar presses it, the disabled command runs all the same.
+  EXPECT_TRUE(command_present(&w, "ComPayves"));
+  EXPECT_TRUE(press_command(&w, "ComPayves"));
+  EXPECT_FALSE(press_command(&w, "OpGrType"));
+  EXPECT_FALSE(command_present(&w, "OpGrType"));
+  EXPECT_THAT(log, ElementsAre("ComPayves", "ComPayves"));
 }
 
 TEST(captions, a_doubled_ampersand_shows_as_one_and_a_hot_letter_mark_goes) {

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/keltrav.h"
@@ -57,11 +58,8 @@ class first_modal_watch {
 class company_test : public ::testing::Test {
  protected:
   void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    root_ = fs::temp_directory_path() / ("kelt_h7_" + std::to_string(::getpid()) + "_" +
-                                         info->test_suite_name() + "_" + info->name());
-    fs::remove_all(root_);
-    fs::create_directories(root_);
+    tmp_.emplace("company");
+    root_ = tmp_->path();
     soft_ = root_ / "KELT";
     klas_ = soft_ / "CLASS";
     pict_ = soft_ / "PICT";
@@ -83,8 +81,7 @@ class company_test : public ::testing::Test {
   }
   void TearDown() override {
     r_.areas.close_all();
-    std::error_code ec;
-    fs::remove_all(root_, ec);
+    tmp_.reset();
   }
 
   void point_settings(settings& s) const {
@@ -96,6 +93,7 @@ class company_test : public ::testing::Test {
 
   fs::path settings_path() const { return root_ / "TESTCO7.mem"; }
 
+  std::optional<kelt_test::temp_dir> tmp_;
   fs::path root_, soft_, klas_, pict_, back_;
   run r_;
   msg::scripted_scope m_;

@@ -335,11 +335,38 @@ TEST_F(home_test, init_public_builds_the_derived_values_once) {
   EXPECT_EQ(r_.areas.find("MTYP"), nullptr) << "the tables it opened are closed again";
   EXPECT_EQ(r_.areas.find("RAZD_BUD"), nullptr);
 
+  // A per-user file of an older installation in upper case is the one the run keeps.
+  {
+    run other;
+    other.kelt_startdir = r_.kelt_startdir;
+    other.comp_name = r_.comp_name;
+    other.user_name = r_.user_name;
+    point_settings(other.spr);
+    write_file(root_ / "home" / "KELT_TES.MEM", "");
+    init_public(other);
+    EXPECT_EQ(other.home_mem, (root_ / "home" / "KELT_TES.MEM").string());
+    other.areas.close_all();
+  }
+
   // Only the first call of a run counts.
   r_.spr.spr_soft = (root_ / "OTHER").string();
   init_public(r_);
   EXPECT_EQ(r_.dir_tmp, (soft_ / "TMP").string());
   EXPECT_EQ(m_.count(), 0u);
+}
+
+TEST_F(home_test, the_working_years_are_the_year_of_the_runs_date) {
+  struct clock_of_2031 : xb::env_wrapper {
+    xb::datetime now() override { return xb::datetime::from_parts(2031, 6, 1, 9, 30); }
+  } clock;
+  r_.areas.set_environment(clock);
+  write_file(soft_ / "2031" / "voyage.dbf", "");
+  init_public(r_);
+  EXPECT_EQ(r_.cur_year, "2031");
+  EXPECT_EQ(r_.cur_year_fixt, "2031");
+  EXPECT_EQ(r_.cur_year_pout, "2031");
+  EXPECT_EQ(m_.count(), 0u) << "the year directory of 2031 is there";
+  r_.areas.set_environment(xb::env::posix());
 }
 
 TEST_F(home_test, refused_year_directory_ends_the_program) {

@@ -150,14 +150,21 @@ TEST_F(frame_test, the_application_object_puts_its_caption_and_gives_it_back) {
 
 // ---- the temporary-file sweep
 
+// The run's day is one of its own, and its pauses between tries are instant.
 class delcor_test : public frame_test {
  protected:
+  struct clock : xb::env_wrapper {
+    xb::datetime now() override { return xb::datetime::from_parts(2030, 6, 15, 9, 30); }
+    void sleep(double) override {}
+  };
   delcor_test() {
     r_.spr.spr_soft = dir_.string();
     r_.dir_tmp = (dir_ / "TMP").string();
     fs::create_directories(dir_ / "TMP");
-    today_ = xb::date::today();
+    r_.areas.set_environment(clock_);
+    today_ = *xb::date::parse("15.06.2030");
   }
+  ~delcor_test() override { r_.areas.set_environment(xb::env::posix()); }
   // A file in TMP last changed at noon, days before today.
   fs::path aged(const std::string& name, int days) {
     const fs::path p = dir_ / "TMP" / name;
@@ -176,11 +183,10 @@ class delcor_test : public frame_test {
   std::string lastpack() { return read_file(dir_ / "LASTPACK"); }
   delcor_options quick() {
     delcor_options o;
-    o.today = today_;
     o.tries = 3;
-    o.pause = std::chrono::milliseconds(1);
     return o;
   }
+  clock clock_;
   xb::date today_;
 };
 

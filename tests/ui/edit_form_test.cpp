@@ -39,6 +39,7 @@ class posting_editor : public edit_form {
     bool modal = true;
     bool strict = false;            // Save needs a vessel
     bool close_after_init = false;  // as most editors do with the table init_memvar opened
+    bool waits = false;             // Save waits for the first change
     std::string note;               // written by addreplace into the memo
   };
 
@@ -60,6 +61,7 @@ class posting_editor : public edit_form {
     }
     if (editing_mode(mode)) mp_kod = key;
     if (o_.close_after_init) state().areas.close(ali);
+    if (o_.waits) save_starts = save_start::on_first_change;
     init_form();
   }
 
@@ -109,6 +111,11 @@ posting_editor::options strict(bool on) {
 posting_editor::options closing() {
   posting_editor::options o;
   o.close_after_init = true;
+  return o;
+}
+posting_editor::options waiting() {
+  posting_editor::options o;
+  o.waits = true;
   return o;
 }
 posting_editor::options noting(std::string note) {
@@ -265,6 +272,43 @@ TEST_F(edit_form_test, cancel_asks_whenever_the_record_was_changed) {
       EXPECT_FALSE(e->isVisible()) << c.name;
     }
   }
+}
+
+TEST_F(edit_form_test, save_starts_enabled_or_waits_for_the_first_change_as_the_editor_says) {
+  auto at_once = open("ADD");
+  EXPECT_TRUE(at_once->Yes_no1->save_button()->isEnabled());
+  click(at_once->Yes_no1->cancel_button());
+
+  auto waits = open("ADD", "", waiting());
+  EXPECT_FALSE(waits->Yes_no1->save_button()->isEnabled());
+  click(waits->Yes_no1->save_button());
+  EXPECT_TRUE(waits->isVisible());
+  EXPECT_EQ(rows(), before_) << "no empty row under a freshly drawn key";
+  type(waits->vessel, "VEGA");
+  EXPECT_TRUE(waits->Yes_no1->save_button()->isEnabled());
+  click(waits->Yes_no1->save_button());
+  EXPECT_FALSE(waits->isVisible());
+  EXPECT_EQ(rows(), (std::vector<posting>{before_[0], before_[1], {first_key, "VEGA", 0, ""}}));
+
+  // Opened and cancelled at once, it asks nothing.
+  auto untouched = open("EDIT", "E001", waiting());
+  EXPECT_FALSE(untouched->Yes_no1->save_button()->isEnabled());
+  click(untouched->Yes_no1->cancel_button());
+  EXPECT_FALSE(untouched->isVisible());
+  EXPECT_EQ(m.count(), 0u);
+}
+
+TEST_F(edit_form_test, a_pair_placed_alone_on_another_window_keeps_its_save_enabled) {
+  QWidget host;
+  auto* layout = new QVBoxLayout(&host);
+  auto* pair = new yes_no(&host);
+  layout->addWidget(pair);
+  int saves = 0;
+  pair->replace_save = [&saves] { return ++saves > 0; };
+  host.show();
+  EXPECT_TRUE(pair->save_button()->isEnabled());
+  click(pair->save_button());
+  EXPECT_EQ(saves, 1);
 }
 
 TEST_F(edit_form_test, escape_and_the_close_box_are_the_cancel_button) {
