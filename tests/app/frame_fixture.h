@@ -21,6 +21,7 @@
 #include "common/run.h"
 #include "files.h"
 #include "platform/msg/scripted.h"
+#include "qt_app.h"
 #include "temp_dir.h"
 
 namespace kelt::testing {
@@ -28,26 +29,21 @@ namespace kelt::testing {
 namespace fs = std::filesystem;
 
 // One QApplication for the whole test program; no test reaches the real home directory.
-class qt_environment : public ::testing::Environment {
+class qt_environment : public kelt_test::qt_environment_of<QApplication> {
  public:
   void SetUp() override {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
     home_ = std::make_unique<kelt_test::temp_dir>("home");
     setenv("HOME", home_->path().c_str(), 1);
-    static int argc = 1;
-    static char name[] = "kelt_frame_test";
-    static char* argv[] = {name, nullptr};
-    app_ = std::make_unique<QApplication>(argc, argv);
-    app_->setQuitOnLastWindowClosed(false);
+    qt_environment_of::SetUp();
+    app().setQuitOnLastWindowClosed(false);
   }
   void TearDown() override {
-    app_.reset();
+    qt_environment_of::TearDown();
     home_.reset();
   }
 
  private:
   std::unique_ptr<kelt_test::temp_dir> home_;
-  std::unique_ptr<QApplication> app_;
 };
 
 using kelt_test::read_file;

@@ -15,26 +15,14 @@
 #include "pdf_text.h"
 #include "platform/report/report.h"
 #include "platform/xbase/table.h"
+#include "qt_app.h"
 #include "temp_dir.h"
 
 namespace report_test {
 
 namespace fs = std::filesystem;
 
-class qt_environment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static int argc = 1;
-    static char name[] = "report_test";
-    static char* argv[] = {name, nullptr};
-    app_ = std::make_unique<QApplication>(argc, argv);
-  }
-  void TearDown() override { app_.reset(); }
-
- private:
-  std::unique_ptr<QApplication> app_;
-};
+using qt_environment = kelt_test::qt_environment_of<QApplication>;
 
 inline ::testing::Environment* const qt_env =
     ::testing::AddGlobalTestEnvironment(new qt_environment);

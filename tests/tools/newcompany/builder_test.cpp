@@ -12,6 +12,7 @@
 #include "platform/msg/scripted.h"
 #include "platform/xbase/env.h"
 #include "platform/xbase/value.h"
+#include "qt_app.h"
 #include "temp_dir.h"
 #include "test_clock.h"
 
@@ -21,20 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // The pictures are drawn with fonts, which need a GUI application; no screen is used.
-class gui_environment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static int argc = 1;
-    static char name[] = "builder_test";
-    static char* argv[] = {name, nullptr};
-    app_ = std::make_unique<QGuiApplication>(argc, argv);
-  }
-  void TearDown() override { app_.reset(); }
-
- private:
-  std::unique_ptr<QGuiApplication> app_;
-};
+using gui_environment = kelt_test::qt_environment_of<QGuiApplication>;
 
 const auto* const env = ::testing::AddGlobalTestEnvironment(new gui_environment);
 
