@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "../data/data_dir_fixture.h"
 #include "data/catalogue.h"
+#include "data_dir_fixture.h"
 
 namespace kelt {
 namespace {
