@@ -4,17 +4,23 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "data/years.h"
 #include "data_dir_fixture.h"
+#include "files.h"
+#include "platform/xbase/rows.h"
 #include "platform/xbase/session.h"
 #include "platform/xbase/text.h"
 
 namespace kelt::testing {
 namespace {
+
+using kelt_test::read_file;
+using kelt_test::write_file;
 
 namespace fs = std::filesystem;
 using ::testing::ElementsAre;
@@ -27,12 +33,10 @@ class catalogue_test : public data_dir {
   // Appends records whose first C field holds the given texts.
   static void fill(const std::string& path, const std::string& field,
                    const std::vector<std::string>& values) {
+    std::vector<xb::row_values> rows;
+    for (const std::string& v : values) rows.push_back({{field, v}});
     auto t = xb::table::open(path, {.exclusive = true});
-    for (const std::string& v : values) {
-      xb::record rec = t->blank_record();
-      rec[field] = xb::value(v);
-      t->append(rec);
-    }
+    xb::append_rows(*t, rows);
   }
 
   static uint8_t header_byte(const std::string& path, int off) {

@@ -3,17 +3,23 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "data_dir_fixture.h"
+#include "files.h"
 #include "platform/xbase/session.h"
 #include "platform/xbase/text.h"
 
 namespace kelt::testing {
 namespace {
+
+using kelt_test::read_file;
+using kelt_test::write_file;
 
 namespace fs = std::filesystem;
 using ::testing::ElementsAre;
