@@ -77,7 +77,7 @@ void make_if_missing(run& r, const table_decl& t, const std::string& path) {
       case if_missing::question:
         return;
       case if_missing::built_empty:
-      case if_missing::built_with_rows:
+      case if_missing::built_with_first_rows:
         new_file(r, t.name, path);
         return;
       case if_missing::created_by_catalogue:

@@ -71,14 +71,14 @@ catalogue_entry entry(int number, std::vector<xb::tag_def> tags,
 }
 
 table_decl table(std::string name, std::string file, table_dir dir, xb::structure fields,
-                 std::optional<catalogue_entry> e, std::vector<seed_row> rows = {}) {
+                 std::optional<catalogue_entry> e, std::vector<xb::row_values> first_rows = {}) {
   table_decl t;
   t.name = std::move(name);
   t.file = std::move(file);
   t.dir = dir;
   t.fields = std::move(fields);
   t.entry = std::move(e);
-  t.rows = std::move(rows);
+  t.first_rows = std::move(first_rows);
   return t;
 }
 
@@ -106,7 +106,7 @@ xb::structure hire_line_fields() {
           f::m("l_note"),       f::c("l_comdue", 50), f::c("l_tfrom", 2),   f::c("l_tto", 2)};
 }
 
-std::vector<seed_row> razd_bud_rows() {
+std::vector<xb::row_values> razd_bud_first_rows() {
   static const char* const groups[][2] = {
       {"R", "VOYAGES INCOME"},
       {"P", "TOTAL EXPENSES IN PORTS"},
@@ -123,13 +123,13 @@ std::vector<seed_row> razd_bud_rows() {
       {"S", "PAYS OUT"},
       {"Q", "PAYS IN"},
   };
-  std::vector<seed_row> rows;
+  std::vector<xb::row_values> rows;
   for (const auto& g : groups) rows.push_back({{"kod", g[0]}, {"name", g[1]}});
   return rows;
 }
 
-std::vector<seed_row> namdow_rows() {
-  std::vector<seed_row> rows;
+std::vector<xb::row_values> namdow_first_rows() {
+  std::vector<xb::row_values> rows;
   for (const char* day : {"SUN", "MON", "TUE", "WED", "THU", "FRI", "SAT"}) {
     rows.push_back({{"kod", day}});
   }
@@ -213,7 +213,7 @@ std::vector<table_decl> declare_all() {
   v.push_back(table("TCED", "tced.dbf", cls, code_name(5), entry(0, {})));
   v.push_back(table("K_STAT", "k_stat.dbf", cls, code_name(1), entry(0, {}),
                     {{{"kod", "T"}, {"name", "Transit"}}}));
-  v.push_back(table("NAMDOW", "namdow.dbf", cls, code_name(3), entry(0, {}), namdow_rows()));
+  v.push_back(table("NAMDOW", "namdow.dbf", cls, code_name(3), entry(0, {}), namdow_first_rows()));
   v.push_back(table("OILTYPE", "oiltype.dbf", cls, code_name(6), entry(0, {})));
   v.push_back(table(
       "ACCGROUP", "accgroup.dbf", cls, {f::c("kod", 4), f::c("gr_name", 20), f::c("acclist", 200)},
@@ -237,9 +237,9 @@ std::vector<table_decl> declare_all() {
   v.push_back(table("INV_SET", "inv_set.dbf", cls,
                     {f::c("inv_id", 11), f::m("inv_txt"), f::c("typfont", 1)},
                     entry(16, {tag("INV_ID", "inv_id")})));
-  v.push_back(table("RAZD_BUD", "razd_bud.dbf", cls,
-                    {f::c("kod", 1), f::c("name", 50), f::c("name2", 50)},
-                    entry(17, {tag("KOD", "kod")}, if_missing::built_with_rows), razd_bud_rows()));
+  v.push_back(table(
+      "RAZD_BUD", "razd_bud.dbf", cls, {f::c("kod", 1), f::c("name", 50), f::c("name2", 50)},
+      entry(17, {tag("KOD", "kod")}, if_missing::built_with_first_rows), razd_bud_first_rows()));
   v.push_back(table("REFLIST", "reflist.dbf", cls, {f::c("kod", 10), f::n("pass", 1, 0)},
                     entry(18, {tag("KOD", "kod")}, if_missing::created_by_catalogue)));
   v.push_back(
@@ -497,7 +497,7 @@ std::vector<table_decl> declare_all() {
                     std::nullopt));
   // One blank row, so a layout made only of expressions prints once over it.
   v.push_back(table("STAT_ONE", "stat_one.dbf", cls, {f::c("one", 1)}, std::nullopt,
-                    std::vector<seed_row>{seed_row{}}));
+                    std::vector<xb::row_values>{xb::row_values{}}));
   // The empty template from which each year's port-expense databank is copied.
   v.push_back(table("PORTEXP", "portexp.dbf", cls, port_expense_fields(), std::nullopt));
   return v;

@@ -40,7 +40,7 @@ bool built_by_program(const table_decl& t) {
   if (!t.entry) return false;
   switch (t.entry->missing) {
     case if_missing::built_empty:
-    case if_missing::built_with_rows:
+    case if_missing::built_with_first_rows:
     case if_missing::built_from_template_dir:
       return true;
     default:

@@ -95,7 +95,7 @@ TEST(tables, catalogue_entries_in_catalogue_order) {
       {"VESCOST", 14, "vescost.dbf", C, question},
       {"VESPAYS", 15, "vespays.dbf", C, question},
       {"INV_SET", 16, "inv_set.dbf", C, question},
-      {"RAZD_BUD", 17, "razd_bud.dbf", C, built_with_rows},
+      {"RAZD_BUD", 17, "razd_bud.dbf", C, built_with_first_rows},
       {"REFLIST", 18, "reflist.dbf", C, created_by_catalogue},
       {"SEAMANS", 19, "seamans.dbf", C, built_empty},
       {"SHIPCREW", 20, "shipcrew.dbf", C, built_empty},
@@ -257,7 +257,7 @@ TEST(tables, every_table_is_created_and_reopened_with_its_tags) {
       create_table(t, path);
       std::unique_ptr<xb::table> tbl = xb::table::open(path);
       EXPECT_EQ(describe(tbl->fields()), describe(t.fields));
-      EXPECT_EQ(tbl->reccount(), t.rows.size());
+      EXPECT_EQ(tbl->reccount(), t.first_rows.size());
       const std::string stem = fs::path(file).stem().string();
       EXPECT_EQ(holds(dir, stem, ".fpt"), t.fields.has_memo());
       for (const xb::tag_def& tg : t.all_tags()) tbl->add_tag(tg);
@@ -265,7 +265,7 @@ TEST(tables, every_table_is_created_and_reopened_with_its_tags) {
       if (t.catalogued() && !t.entry->tags.empty()) {
         tbl->set_order(t.entry->tags.front().name);
         tbl->go_top();
-        EXPECT_EQ(tbl->eof(), t.rows.empty());
+        EXPECT_EQ(tbl->eof(), t.first_rows.empty());
       }
     } catch (const xb::xbase_error& e) {
       ADD_FAILURE() << e.what();
@@ -386,7 +386,7 @@ TEST(tables, code_tables_get_their_known_rows) {
     const std::string path = dir.file(d.file);
     create_table(d, path);
     auto t = xb::table::open(path);
-    EXPECT_EQ(t->reccount(), d.rows.size());
+    EXPECT_EQ(t->reccount(), d.first_rows.size());
     std::string codes;
     if (d.fields.find("kod") >= 0) {
       for (t->go_top(); !t->eof(); t->skip()) {
@@ -415,7 +415,7 @@ TEST(tables, a_table_whose_first_rows_fail_is_not_left_behind) {
   table_decl t;
   t.name = "SHORTROW";
   t.fields = xb::structure{xb::field_def::c("kod", 1), xb::field_def::m("note")};
-  t.rows = {{{"kod", xb::value("R")}}, {{"kod", xb::value("TOO LONG")}}};
+  t.first_rows = {{{"kod", xb::value("R")}}, {{"kod", xb::value("TOO LONG")}}};
   EXPECT_THROW(create_table(t, dir.file("shortrow.dbf")), xb::xbase_error);
   EXPECT_FALSE(holds(dir, "shortrow", ".dbf"));
   EXPECT_FALSE(holds(dir, "shortrow", ".fpt"));
