@@ -1,5 +1,6 @@
 // The classifier upgrades of every start: tables written by older versions get the fields of
-// the present structure. The target definitions come from the table declarations.
+// the present structure. The target definitions and the Transit row come from the table
+// declarations.
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -22,6 +23,20 @@ xb::field_def declared(std::string_view table, std::string_view field) {
   const int i = t ? t->fields.find(field) : -1;
   if (i < 0) throw std::logic_error("no declared field " + std::string(field));
   return t->fields[i];
+}
+
+// The declared first row of the table whose field holds the text.
+const xb::row_values& declared_row(std::string_view table, std::string_view field,
+                                   std::string_view text) {
+  if (const table_decl* t = find_table(table)) {
+    for (const xb::row_values& row : t->first_rows) {
+      for (const auto& [name, v] : row) {
+        if (name == field && v.kind() == xb::vkind::text && v.as_text() == text) return row;
+      }
+    }
+  }
+  throw std::logic_error("no declared first row " + std::string(text) + " of " +
+                         std::string(table));
 }
 
 const xb::field_def* field_of(const xb::table& t, std::string_view name) {
@@ -153,8 +168,7 @@ void keltrav::upgrade_tables() {
     opened t(r, "K_STAT", false);
     if (t && !t->locate([](const xb::table& k) { return xb::xeq(k.text("kod"), "T"); })) {
       if (add_rec(r, t.alias()) && rec_lock(r, t.alias())) {
-        t->put("kod", "T");
-        t->put("name", "Transit");
+        for (const auto& [field, v] : declared_row("K_STAT", "kod", "T")) t->put(field, v);
         t->unlock();
       }
     }

@@ -128,6 +128,15 @@ std::vector<xb::row_values> razd_bud_first_rows() {
   return rows;
 }
 
+// The port-call statuses the voyages know; the start adds Transit to a table that lacks it.
+std::vector<xb::row_values> k_stat_first_rows() {
+  return {{{"kod", "T"}, {"name", "Transit"}},
+          {{"kod", "L"}, {"name", "Loading"}},
+          {{"kod", "D"}, {"name", "Discharging"}},
+          {{"kod", "C"}, {"name", "Canal"}},
+          {{"kod", "B"}, {"name", "Other call"}}};
+}
+
 std::vector<xb::row_values> namdow_first_rows() {
   std::vector<xb::row_values> rows;
   for (const char* day : {"SUN", "MON", "TUE", "WED", "THU", "FRI", "SAT"}) {
@@ -211,8 +220,7 @@ std::vector<table_decl> declare_all() {
   v.push_back(table("DMED", "dmed.dbf", cls, code_name(1), entry(0, {})));
   v.push_back(table("DSED", "dsed.dbf", cls, code_name(5), entry(0, {})));
   v.push_back(table("TCED", "tced.dbf", cls, code_name(5), entry(0, {})));
-  v.push_back(table("K_STAT", "k_stat.dbf", cls, code_name(1), entry(0, {}),
-                    {{{"kod", "T"}, {"name", "Transit"}}}));
+  v.push_back(table("K_STAT", "k_stat.dbf", cls, code_name(1), entry(0, {}), k_stat_first_rows()));
   v.push_back(table("NAMDOW", "namdow.dbf", cls, code_name(3), entry(0, {}), namdow_first_rows()));
   v.push_back(table("OILTYPE", "oiltype.dbf", cls, code_name(6), entry(0, {})));
   v.push_back(table(

@@ -377,7 +377,7 @@ TEST(tables, code_tables_get_their_known_rows) {
     const char* first_name;
   };
   temp_dir dir("tables");
-  for (const row& r : std::vector<row>{{"K_STAT", "T", "Transit"},
+  for (const row& r : std::vector<row>{{"K_STAT", "T/L/D/C/B", "Transit"},
                                        {"NAMDOW", "SUN/MON/TUE/WED/THU/FRI/SAT", ""},
                                        {"REFLIST", "", ""},
                                        {"STAT_ONE", "", ""}}) {
