@@ -146,7 +146,7 @@ void calk_hire::calk(std::string_view kod_chart, std::string_view h_cod, std::st
 
 int calk_hire::erase_com(std::string_view kod_chart, std::string_view h_cod,
                          std::string_view year) {
-  own_open expens(r_, "EXPENS", year);
+  own_open expens(r_, "EXPENS", {.year = year});
   if (!expens.is_open()) return 0;
   xb::table& t = expens.table();
   t.set_order("KOD_CHART");
