@@ -29,7 +29,7 @@ bool chart_dbf::open_db() {
   old_recno = recno;
   nam_alias = alias;
   opened_ = true;
-  xb::table& table = *r_.areas.find(nam_alias);
+  xb::table& table = r_.areas.get(nam_alias);
   if (!(xb::upper(nam_alias) == xb::upper(nam_bd) && xb::upper(old_order) == xb::upper(new_order)))
     table.set_order(new_order);
   return true;

@@ -1,5 +1,6 @@
 #include "data/locks.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -15,12 +16,6 @@ namespace kelt {
 
 namespace {
 
-xb::table& open_table(run& r, std::string_view alias) {
-  xb::table* t = r.areas.find(alias);
-  if (!t) throw xb::xbase_error(xb::errc::not_found, std::string(alias), "alias is not open");
-  return *t;
-}
-
 // The table lock of ACC_INF, waited for like an append.
 bool lock_table(run& r, xb::table& t) {
   wait_protocol protocol(r, t.path(), 0);
@@ -34,7 +29,7 @@ bool lock_table(run& r, xb::table& t) {
 }  // namespace
 
 bool rec_lock(run& r, std::string_view alias) {
-  xb::table& t = open_table(r, alias);
+  xb::table& t = r.areas.get(alias);
   const int selected = r.areas.selected_area();
   r.areas.select(alias);
   msg::service& m = msg::current();
@@ -66,7 +61,7 @@ bool rec_lock(run& r, std::string_view alias) {
 }
 
 bool add_rec(run& r, std::string_view alias) {
-  xb::table& t = open_table(r, alias);
+  xb::table& t = r.areas.get(alias);
   wait_protocol protocol(r, t.path(), 0);
   return protocol.attempt([&] {
     try {
@@ -86,12 +81,12 @@ void d_rec(run& r, std::string_view table_name) {
     r.areas.select_area(selected);
     return;
   }
-  xb::table& t = open_table(r, alias);
+  xb::table& t = r.areas.get(alias);
   const std::string name = xb::upper(xb::trim(table_name));
-  const int width = t.fields()[t.fields().find("d_name")].width;
-  // Sought at full width: a note for HIRE is not the one for HIRELINE.
-  std::string key = name;
-  if (static_cast<int>(key.size()) < width) key.resize(width, ' ');
+  const size_t width = t.fields()[t.fields().find("d_name")].width;
+  // Sought at full width, so a note for HIRE is not the one for HIRELINE; a name longer than
+  // the field is sought whole and so never found.
+  const std::string key = xb::padr(name, std::max(width, name.size()));
   bool ok = true;
   if (!t.seek(xb::value(key))) {
     ok = add_rec(r, alias) && rec_lock(r, alias);
@@ -177,12 +172,10 @@ std::string new_name(run& r, std::string_view counter) {
 }
 
 std::string cnrec(run& r, std::string_view alias) {
-  const xb::table& t = open_table(r, alias);
+  const xb::table& t = r.areas.get(alias);
   if (t.eof()) return "BOTTOM";
   if (t.bof()) return "TOP";
-  char buf[24];
-  std::snprintf(buf, sizeof buf, "%10u", static_cast<unsigned>(t.recno()));
-  return buf;
+  return xb::str(t.recno(), 10);
 }
 
 std::string name_tmp(run& /*r*/) {
