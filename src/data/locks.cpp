@@ -1,9 +1,7 @@
 #include "data/locks.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <ctime>
 
 #include "common/files.h"
 #include "data/catalogue.h"
@@ -15,6 +13,13 @@
 namespace kelt {
 
 namespace {
+
+// n with leading zeros in seven digits, as temporary names are made.
+std::string seven_digits(long n) {
+  char buf[24];
+  std::snprintf(buf, sizeof buf, "%07ld", n);
+  return buf;
+}
 
 // The table lock of ACC_INF, waited for like an append.
 bool lock_table(run& r, xb::table& t) {
@@ -178,29 +183,17 @@ std::string cnrec(run& r, std::string_view alias) {
   return xb::str(t.recno(), 10);
 }
 
-std::string name_tmp(run& /*r*/) {
-  using namespace std::chrono;
-  const auto now = system_clock::now();
-  const std::time_t tt = system_clock::to_time_t(now);
-  std::tm local{};
-  localtime_r(&tt, &local);
-  const long ms =
-      static_cast<long>(duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000);
-  const long total_ms = ((local.tm_hour * 60L + local.tm_min) * 60L + local.tm_sec) * 1000L + ms;
-  char buf[24];
-  std::snprintf(buf, sizeof buf, "%07ld", (total_ms + 5) / 10);
-  return buf;
+std::string name_tmp(run& r) {
+  return seven_digits((r.now().ms() + 5) / 10);
 }
 
 std::string create_tmp_file(run& r, char letter, std::string_view ext) {
   std::string suffix(ext);
   if (!suffix.empty() && suffix[0] != '.') suffix.insert(suffix.begin(), '.');
-  xb::env& e = xb::env::posix();
+  xb::env& e = r.env();
   long n = std::stol(name_tmp(r));
   for (long tries = 0; tries < 10000000; ++tries, n = (n + 1) % 10000000) {
-    char digits[24];
-    std::snprintf(digits, sizeof digits, "%07ld", n);
-    const std::string name = std::string(1, letter) + digits + suffix;
+    const std::string name = std::string(1, letter) + seven_digits(n) + suffix;
     const std::string path = path_join(r.dir_tmp, name);
     // Another workstation may write the same name in the other case; a stat per spelling
     // keeps this fast in a crowded directory.
