@@ -1,12 +1,13 @@
 // The classifier upgrades of every start: tables written by older versions get the fields of
-// the present structure. The target definitions come from the table declarations.
+// the present structure. The target definitions and the Transit row come from the table
+// declarations.
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
 #include "app/keltrav.h"
-#include "data/catalogue.h"
 #include "data/locks.h"
+#include "data/own_open.h"
 #include "data/tables.h"
 #include "platform/msg/msg.h"
 #include "platform/xbase/error.h"
@@ -22,6 +23,20 @@ xb::field_def declared(std::string_view table, std::string_view field) {
   const int i = t ? t->fields.find(field) : -1;
   if (i < 0) throw std::logic_error("no declared field " + std::string(field));
   return t->fields[i];
+}
+
+// The declared first row of the table whose field holds the text.
+const xb::row_values& declared_row(std::string_view table, std::string_view field,
+                                   std::string_view text) {
+  if (const table_decl* t = find_table(table)) {
+    for (const xb::row_values& row : t->first_rows) {
+      for (const auto& [name, v] : row) {
+        if (name == field && v.kind() == xb::vkind::text && v.as_text() == text) return row;
+      }
+    }
+  }
+  throw std::logic_error("no declared first row " + std::string(text) + " of " +
+                         std::string(table));
 }
 
 const xb::field_def* field_of(const xb::table& t, std::string_view name) {
@@ -44,43 +59,20 @@ void put_field(xb::table& t, std::string_view table, std::string_view field) {
   }
 }
 
-// One table opened through the catalogue for one test, closed when the test is done.
-class opened {
- public:
-  opened(run& r, std::string_view name, bool exclusive) : r_(r) {
-    alias_ = opn_basa(r, name, 0, exclusive, 0, true);
-    if (!alias_.empty()) t_ = r.areas.find(alias_);
-  }
-  opened(const opened&) = delete;
-  opened& operator=(const opened&) = delete;
-  ~opened() {
-    if (!alias_.empty()) r_.areas.close(alias_);
-  }
-  xb::table* operator->() const { return t_; }
-  xb::table& operator*() const { return *t_; }
-  explicit operator bool() const { return t_ != nullptr; }
-  const std::string& alias() const { return alias_; }
-
- private:
-  run& r_;
-  std::string alias_;
-  xb::table* t_ = nullptr;
-};
-
 // Runs one test: when old(table) holds for the shared table, reopens it exclusively and
 // alters it, with the wait message shown meanwhile when there is one.
 template <class Test, class Alter>
 void upgrade(run& r, std::string_view name, Test old, Alter alter, const char* wait = nullptr) {
   try {
     {
-      opened t(r, name, false);
-      if (!t || !old(*t)) return;
+      own_open t(r, name);
+      if (!t.is_open() || !old(t.table())) return;
     }
-    opened t(r, name, true);
-    if (!t) return;
+    own_open t(r, name, {.exclusive = true});
+    if (!t.is_open()) return;
     if (wait) msg::current().wait(wait, msg::wait_mode::nowait);
     try {
-      alter(*t);
+      alter(t.table());
     } catch (...) {
       if (wait) msg::current().clear_wait();
       throw;
@@ -121,10 +113,10 @@ void keltrav::upgrade_tables() {
   bool bunker_old = false;
   bool grt_old = false;
   try {
-    opened t(r, "VESSEL", false);
-    if (t) {
-      const xb::field_def* c = field_of(*t, "conprt1");
-      const xb::field_def* g = field_of(*t, "grt");
+    own_open t(r, "VESSEL");
+    if (t.is_open()) {
+      const xb::field_def* c = field_of(t.table(), "conprt1");
+      const xb::field_def* g = field_of(t.table(), "grt");
       bunker_old = c && c->width != declared("VESSEL", "conprt1").width;
       grt_old = g && g->width != declared("VESSEL", "grt").width;
     }
@@ -150,12 +142,12 @@ void keltrav::upgrade_tables() {
   }
 
   try {
-    opened t(r, "K_STAT", false);
-    if (t && !t->locate([](const xb::table& k) { return xb::xeq(k.text("kod"), "T"); })) {
+    own_open t(r, "K_STAT");
+    if (t.is_open() &&
+        !t.table().locate([](const xb::table& k) { return xb::xeq(k.text("kod"), "T"); })) {
       if (add_rec(r, t.alias()) && rec_lock(r, t.alias())) {
-        t->put("kod", "T");
-        t->put("name", "Transit");
-        t->unlock();
+        for (const auto& [field, v] : declared_row("K_STAT", "kod", "T")) t.table().put(field, v);
+        t.table().unlock();
       }
     }
   } catch (const xb::xbase_error& e) {

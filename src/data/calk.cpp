@@ -2,26 +2,16 @@
 
 #include "data/locks.h"
 #include "data/own_open.h"
-#include "platform/xbase/error.h"
 #include "platform/xbase/text.h"
 
 namespace kelt {
 
 namespace {
 
-xb::table& open_table(run& r, std::string_view alias) {
-  xb::table* t = r.areas.find(alias);
-  if (!t) throw xb::xbase_error(xb::errc::not_found, std::string(alias), "alias not open");
-  return *t;
-}
-
 // A key laid out in its field's width, as the tags hold it.
 std::string key_part(const xb::table& t, std::string_view field, std::string_view s) {
   const int i = t.fields().find(field);
-  const size_t width = i < 0 ? s.size() : t.fields()[static_cast<size_t>(i)].width;
-  std::string out(s.substr(0, width));
-  out.resize(width, ' ');
-  return out;
+  return xb::padr(s, i < 0 ? s.size() : t.fields()[static_cast<size_t>(i)].width);
 }
 
 bool same_code(std::string_view a, std::string_view b) {
@@ -55,7 +45,7 @@ void go_back(xb::table& t, const std::string& position) {
 }  // namespace
 
 void calk_frt::calk(std::string_view key, std::string_view kod_act, std::string_view alias) {
-  xb::table& t = open_table(r_, alias);
+  xb::table& t = r_.areas.get(alias);
   static_cast<receipt_net&>(*this) = receipt_net{};
   frt = t.num("amount");
   frt_dm = t.num("amount_dm");
@@ -103,7 +93,7 @@ void calk_frt::calk(std::string_view key, std::string_view kod_act, std::string_
 
 void calk_hire::calk(std::string_view kod_chart, std::string_view h_cod, std::string_view mf_typef,
                      std::string_view alias) {
-  xb::table& t = open_table(r_, alias);
+  xb::table& t = r_.areas.get(alias);
   frt = t.num("amount");
   frt_dm = t.num("amount_dm");
   frt_acc = t.num("amount_acc");
@@ -146,7 +136,7 @@ void calk_hire::calk(std::string_view kod_chart, std::string_view h_cod, std::st
 
 int calk_hire::erase_com(std::string_view kod_chart, std::string_view h_cod,
                          std::string_view year) {
-  own_open expens(r_, "EXPENS", year);
+  own_open expens(r_, "EXPENS", {.year = year});
   if (!expens.is_open()) return 0;
   xb::table& t = expens.table();
   t.set_order("KOD_CHART");

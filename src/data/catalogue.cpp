@@ -1,10 +1,8 @@
 #include "data/catalogue.h"
 
-#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <system_error>
-#include <thread>
 
 #include "common/files.h"
 #include "data/years.h"
@@ -17,12 +15,8 @@ namespace {
 
 constexpr const char* vandremor = "Vandremor";
 
-xb::env& disk() {
-  return xb::env::posix();
-}
-
-bool file_exists(const std::string& path) {
-  return disk().resolve_case(path).has_value();
+bool file_exists(run& r, const std::string& path) {
+  return r.env().resolve_case(path).has_value();
 }
 
 // The engine's answers that mean someone else holds the file or record for the moment.
@@ -31,11 +25,11 @@ bool busy(xb::errc c) {
 }
 
 // Whether the open table is the file at path (the same file on disk).
-bool same_file(const xb::table& t, const std::string& path) {
+bool same_file(run& r, const xb::table& t, const std::string& path) {
   try {
-    auto found = disk().resolve_case(path);
+    auto found = r.env().resolve_case(path);
     if (!found) return false;
-    return disk().open(*found, xb::open_mode::read_only)->identity() == t.identity();
+    return r.env().open(*found, xb::open_mode::read_only)->identity() == t.identity();
   } catch (const xb::xbase_error&) {
     return false;
   }
@@ -59,34 +53,36 @@ std::string memo_of(const std::string& dbf_path) {
 // with its memo file, into the year.
 void build_through_template(run& r, const table_decl& t, const std::string& path) {
   const std::string tdir =
-      disk().resolve_case(template_directory(r)).value_or(template_directory(r));
+      r.env().resolve_case(template_directory(r)).value_or(template_directory(r));
   std::error_code ec;
   std::filesystem::create_directory(tdir, ec);
   const std::string built = path_join(tdir, t.file_for(t.name));
   new_file(r, t.name, built);
-  copy_file_new(disk().resolve_case(built).value_or(built), path);
-  if (auto memo = disk().resolve_case(memo_of(built))) copy_file_new(*memo, memo_of(path));
+  copy_file_new(r.env().resolve_case(built).value_or(built), path, r.env());
+  if (auto memo = r.env().resolve_case(memo_of(built))) {
+    copy_file_new(*memo, memo_of(path), r.env());
+  }
 }
 
 // Makes the file of an entry that the catalogue knows how to make; a failure leaves it missing
 // and the opening's question follows.
 void make_if_missing(run& r, const table_decl& t, const std::string& path) {
-  if (file_exists(path)) return;
+  if (file_exists(r, path)) return;
   try {
     switch (t.entry->missing) {
       case if_missing::question:
         return;
       case if_missing::built_empty:
-      case if_missing::built_with_rows:
+      case if_missing::built_with_first_rows:
         new_file(r, t.name, path);
         return;
       case if_missing::created_by_catalogue:
-        create_table(t, path);
+        create_table(t, path, r.env());
         return;
       case if_missing::copied_from_template: {
         const std::string from =
             path_join(std::filesystem::path(path).parent_path().string(), t.entry->template_file);
-        if (auto found = disk().resolve_case(from)) copy_file_new(*found, path);
+        if (auto found = r.env().resolve_case(from)) copy_file_new(*found, path, r.env());
         return;
       }
       case if_missing::built_from_template_dir:
@@ -99,13 +95,13 @@ void make_if_missing(run& r, const table_decl& t, const std::string& path) {
 }
 
 // Erases index files another program left beside the table, whatever their case.
-void remove_index_files(const std::string& path) {
+void remove_index_files(run& r, const std::string& path) {
   const std::string cdx = std::filesystem::path(path).replace_extension(".cdx").string();
   for (int i = 0; i < 4; ++i) {
-    auto found = disk().resolve_case(cdx);
+    auto found = r.env().resolve_case(cdx);
     if (!found) return;
     try {
-      disk().remove(*found);
+      r.env().remove(*found);
     } catch (const xb::xbase_error&) {
       return;
     }
@@ -131,14 +127,14 @@ void reindex(run& r, const std::string& name, double wait, const std::string& ye
     const std::string requested = t->file.empty() ? t->name + year : t->name;
     const std::string path = table_path(r, *t, requested, year);
     make_if_missing(r, *t, path);
-    remove_index_files(path);
+    remove_index_files(r, path);
     if (r.reindex_progress) {
       r.reindex_progress(path, classifiers ? n / 20.0 : (n - 25) / 18.0);
     }
     std::string alias = alias_for(*t, requested);
     if (int open = r.areas.area_of(alias)) {
       // The run holds this very file itself: refused, as any exclusive request for it is.
-      if (same_file(*r.areas.in_area(open), path)) continue;
+      if (same_file(r, *r.areas.in_area(open), path)) continue;
       alias = "W" + std::to_string(area);
     }
     if (!nal_ophi(r, area, path, t->all_tags(), true, wait, false, alias)) continue;
@@ -216,9 +212,7 @@ bool wait_protocol::attempt(const std::function<void()>& try_once) {
         failed = e;
         if (!busy(e.code())) break;
       }
-      if (i + 1 < engine_tries) {
-        std::this_thread::sleep_for(std::chrono::duration<double>(0.1 * r_.wait_scale));
-      }
+      if (i + 1 < engine_tries) r_.sleep(0.1 * r_.wait_scale);
     }
     if (!err_lock(*failed)) return false;
   }
@@ -282,14 +276,14 @@ std::string opn_basa(run& r, std::string_view name_in, int area, bool exclusive,
   if (path_mode) {
     // Tags live in memory, so there is no index to build here; a missing file is still
     // asked about as the opening would.
-    if (!t->all_tags().empty() && !file_exists(path)) ask_missing(r, path);
+    if (!t->all_tags().empty() && !file_exists(r, path)) ask_missing(r, path);
     return path;
   }
   if (area == 0) area = get_area(r);
 
   std::string alias = alias_in.empty() ? alias_for(*t, name) : xb::upper(xb::trim(alias_in));
   if (int open = r.areas.area_of(alias)) {
-    if (same_file(*r.areas.in_area(open), path)) {
+    if (same_file(r, *r.areas.in_area(open), path)) {
       return keep_selection && !exclusive ? alias : std::string();
     }
     alias = "W" + std::to_string(area);
@@ -311,7 +305,7 @@ bool nal_ophi(run& r, int area, const std::string& file, const std::vector<xb::t
               bool exclusive, double wait, bool keep_selection, const std::string& alias) {
   if (area == 0) area = get_area(r);
   if (!keep_selection) r.areas.select_area(area);
-  if (!file_exists(file)) {
+  if (!file_exists(r, file)) {
     ask_missing(r, file);
     return false;
   }
@@ -344,11 +338,11 @@ bool net_use(run& r, const std::string& file, bool exclusive, double wait, int a
   });
 }
 
-void cpzero(run& /*r*/, const std::string& file, uint8_t byte) {
-  auto found = disk().resolve_case(file);
+void cpzero(run& r, const std::string& file, uint8_t byte) {
+  auto found = r.env().resolve_case(file);
   if (!found) return;
   try {
-    disk().open(*found, xb::open_mode::read_write);
+    r.env().open(*found, xb::open_mode::read_write);
   } catch (const xb::xbase_error&) {
     return;
   }

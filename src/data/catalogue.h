@@ -49,7 +49,8 @@ class wait_protocol {
 };
 
 // Waits up to seconds (times run::wait_scale) for a key through the message service and
-// returns it; every pause between tries goes through here.
+// returns it: every wait the user may end with a key goes through here. The engine's own
+// retrying pauses through the run (r.sleep()).
 int wait_key(run& r, double seconds);
 // "Do You Want To Quit ?" under the title "Vandremor"; Yes ends the program at once.
 void quit_question(run& r);

@@ -12,7 +12,7 @@ bool chart_dbf::open_db() {
   const table_decl* t = catalogue_entry_for(nam_bd);
   if (!t) return false;
   const std::string path = table_path(r_, *t, nam_bd, c_year);
-  if (!xb::env::posix().resolve_case(path)) return false;
+  if (!r_.env().resolve_case(path)) return false;
 
   bool was = false;
   std::string order, recno;
@@ -29,7 +29,7 @@ bool chart_dbf::open_db() {
   old_recno = recno;
   nam_alias = alias;
   opened_ = true;
-  xb::table& table = *r_.areas.find(nam_alias);
+  xb::table& table = r_.areas.get(nam_alias);
   if (!(xb::upper(nam_alias) == xb::upper(nam_bd) && xb::upper(old_order) == xb::upper(new_order)))
     table.set_order(new_order);
   return true;

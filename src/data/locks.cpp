@@ -1,8 +1,7 @@
 #include "data/locks.h"
 
-#include <chrono>
+#include <algorithm>
 #include <cstdio>
-#include <ctime>
 
 #include "common/files.h"
 #include "data/catalogue.h"
@@ -15,10 +14,11 @@ namespace kelt {
 
 namespace {
 
-xb::table& open_table(run& r, std::string_view alias) {
-  xb::table* t = r.areas.find(alias);
-  if (!t) throw xb::xbase_error(xb::errc::not_found, std::string(alias), "alias is not open");
-  return *t;
+// n with leading zeros in seven digits, as temporary names are made.
+std::string seven_digits(long n) {
+  char buf[24];
+  std::snprintf(buf, sizeof buf, "%07ld", n);
+  return buf;
 }
 
 // The table lock of ACC_INF, waited for like an append.
@@ -34,7 +34,7 @@ bool lock_table(run& r, xb::table& t) {
 }  // namespace
 
 bool rec_lock(run& r, std::string_view alias) {
-  xb::table& t = open_table(r, alias);
+  xb::table& t = r.areas.get(alias);
   const int selected = r.areas.selected_area();
   r.areas.select(alias);
   msg::service& m = msg::current();
@@ -66,7 +66,7 @@ bool rec_lock(run& r, std::string_view alias) {
 }
 
 bool add_rec(run& r, std::string_view alias) {
-  xb::table& t = open_table(r, alias);
+  xb::table& t = r.areas.get(alias);
   wait_protocol protocol(r, t.path(), 0);
   return protocol.attempt([&] {
     try {
@@ -86,12 +86,12 @@ void d_rec(run& r, std::string_view table_name) {
     r.areas.select_area(selected);
     return;
   }
-  xb::table& t = open_table(r, alias);
+  xb::table& t = r.areas.get(alias);
   const std::string name = xb::upper(xb::trim(table_name));
-  const int width = t.fields()[t.fields().find("d_name")].width;
-  // Sought at full width: a note for HIRE is not the one for HIRELINE.
-  std::string key = name;
-  if (static_cast<int>(key.size()) < width) key.resize(width, ' ');
+  const size_t width = t.fields()[t.fields().find("d_name")].width;
+  // Sought at full width, so a note for HIRE is not the one for HIRELINE; a name longer than
+  // the field is sought whole and so never found.
+  const std::string key = xb::padr(name, std::max(width, name.size()));
   bool ok = true;
   if (!t.seek(xb::value(key))) {
     ok = add_rec(r, alias) && rec_lock(r, alias);
@@ -177,37 +177,23 @@ std::string new_name(run& r, std::string_view counter) {
 }
 
 std::string cnrec(run& r, std::string_view alias) {
-  const xb::table& t = open_table(r, alias);
+  const xb::table& t = r.areas.get(alias);
   if (t.eof()) return "BOTTOM";
   if (t.bof()) return "TOP";
-  char buf[24];
-  std::snprintf(buf, sizeof buf, "%10u", static_cast<unsigned>(t.recno()));
-  return buf;
+  return xb::str(t.recno(), 10);
 }
 
-std::string name_tmp(run& /*r*/) {
-  using namespace std::chrono;
-  const auto now = system_clock::now();
-  const std::time_t tt = system_clock::to_time_t(now);
-  std::tm local{};
-  localtime_r(&tt, &local);
-  const long ms =
-      static_cast<long>(duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000);
-  const long total_ms = ((local.tm_hour * 60L + local.tm_min) * 60L + local.tm_sec) * 1000L + ms;
-  char buf[24];
-  std::snprintf(buf, sizeof buf, "%07ld", (total_ms + 5) / 10);
-  return buf;
+std::string name_tmp(run& r) {
+  return seven_digits((r.now().ms() + 5) / 10);
 }
 
 std::string create_tmp_file(run& r, char letter, std::string_view ext) {
   std::string suffix(ext);
   if (!suffix.empty() && suffix[0] != '.') suffix.insert(suffix.begin(), '.');
-  xb::env& e = xb::env::posix();
+  xb::env& e = r.env();
   long n = std::stol(name_tmp(r));
   for (long tries = 0; tries < 10000000; ++tries, n = (n + 1) % 10000000) {
-    char digits[24];
-    std::snprintf(digits, sizeof digits, "%07ld", n);
-    const std::string name = std::string(1, letter) + digits + suffix;
+    const std::string name = std::string(1, letter) + seven_digits(n) + suffix;
     const std::string path = path_join(r.dir_tmp, name);
     // Another workstation may write the same name in the other case; a stat per spelling
     // keeps this fast in a crowded directory.

@@ -34,7 +34,7 @@ std::optional<std::string> next_key(std::string_view key);
 // "BOTTOM" at the end (also for an empty table), "TOP" before the first record, else the
 // record number right-aligned in 10. Throws xb::xbase_error(not_found) for an alias not open.
 std::string cnrec(run& r, std::string_view alias);
-// The hundredths of a second since midnight as seven digits.
+// The hundredths of a second since midnight by the run's clock (r.now()) as seven digits.
 std::string name_tmp(run& r);
 // Creates an empty file in dir_tmp named by the letter, name_tmp() and ext (".dbf" or "dbf"),
 // exclusively: a name that exists (as made, or in upper or lower case) is passed over for the

@@ -4,11 +4,11 @@
 
 namespace kelt {
 
-own_open::own_open(run& r, std::string_view name, std::string_view year, int area) : r_(r) {
-  if (area == 0) area = get_area(r);
+own_open::own_open(run& r, std::string_view name, const own_open_options& o) : r_(r) {
+  const int area = o.area == 0 ? get_area(r) : o.area;
   std::string alias = "W" + std::to_string(area);
   while (r.areas.area_of(alias) != 0) alias += "_";
-  alias_ = opn_basa(r, name, area, false, 0, true, year, alias);
+  alias_ = opn_basa(r, name, area, o.exclusive, 0, true, o.year, alias);
 }
 
 own_open::~own_open() {
@@ -16,7 +16,7 @@ own_open::~own_open() {
 }
 
 xb::table& own_open::table() const {
-  return *r_.areas.find(alias_);
+  return r_.areas.get(alias_);
 }
 
 void own_open::close() {

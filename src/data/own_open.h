@@ -8,13 +8,18 @@
 
 namespace kelt {
 
-// Opens a catalogued table shared, without selecting it, under a fresh alias, and closes that
-// open when it goes; whatever the caller holds open of the same table (its order, record and
-// filter) is never touched. Not copyable.
+struct own_open_options {
+  std::string_view year = {};  // "": cur_year
+  int area = 0;                // 0: get_area()
+  bool exclusive = false;      // for a change of structure: waits while anyone else has it open
+};
+
+// Opens a catalogued table, without selecting it, under a fresh alias, and closes that open
+// when it goes; whatever the caller holds open of the same table (its order, record and
+// filter) is never touched. A busy file is waited for as the catalogue does. Not copyable.
 class own_open {
  public:
-  // year "": cur_year; area 0: get_area(). A busy file is waited for as the catalogue does.
-  own_open(run& r, std::string_view name, std::string_view year = {}, int area = 0);
+  own_open(run& r, std::string_view name, const own_open_options& o = {});
   own_open(const own_open&) = delete;
   own_open& operator=(const own_open&) = delete;
   ~own_open();

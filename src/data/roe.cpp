@@ -14,13 +14,6 @@ rate_dialog& installed() {
   return d;
 }
 
-// A code laid out in its key width (cut or padded with blanks).
-std::string key_part(std::string_view s, size_t width) {
-  std::string out(s.substr(0, width));
-  out.resize(width, ' ');
-  return out;
-}
-
 struct dated_rate {
   bool exact = false;
   double rate = 0;
@@ -36,7 +29,7 @@ dated_rate find_dated(run& r, std::string_view cc, xb::date dd) {
   if (!curval.is_open()) return best;
   xb::table& t = curval.table();
   t.set_order("VAL_NAME");
-  const std::string code = key_part(cc, 3);
+  const std::string code = xb::padr(cc, 3);
   bool have = false;
   for (t.seek(xb::value(code)); !t.eof() && t.text("val_name") == code; t.skip()) {
     const xb::date d = t.dat("val_date");
@@ -58,7 +51,7 @@ std::optional<double> find_fixed(run& r, std::string_view cc, const roe_fixture&
   if (!curvfix.is_open()) return std::nullopt;
   xb::table& t = curvfix.table();
   t.set_order("VAL_NAME");
-  if (!t.seek(xb::value(key_part(cc, 3) + key_part(f.year, 4) + key_part(f.number, 4)))) {
+  if (!t.seek(xb::value(xb::padr(cc, 3) + xb::padr(f.year, 4) + xb::padr(f.number, 4)))) {
     return std::nullopt;
   }
   return t.num("val_cur");
@@ -85,7 +78,7 @@ scoped_rate_dialog::~scoped_rate_dialog() {
 double get_roe::operator()(std::string_view cc, xb::date dd,
                            const std::optional<roe_fixture>& fixture) const {
   const std::string_view code = xb::trim(cc);
-  const std::string_view base = xb::trim(std::string_view(r_.spr.spr_cur).substr(0, 3));
+  const std::string base(xb::trim(xb::left(r_.spr.spr_cur, 3)));
   if (!code.empty() && code == base) return 1;
 
   const bool fixture_mode = fixture && r_.spr.spr_isroefix;

@@ -4,10 +4,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "platform/xbase/env.h"
+#include "platform/xbase/rows.h"
 #include "platform/xbase/structure.h"
 #include "platform/xbase/table.h"
 #include "platform/xbase/value.h"
@@ -25,15 +25,11 @@ enum class table_dir {
 enum class if_missing {
   question,                 // "<file> Not Found ... Quit ? "
   built_empty,              // built from the declared structure, no rows
-  built_with_rows,          // built from the declared structure with its first rows
+  built_with_first_rows,    // built from the declared structure with its first rows
   created_by_catalogue,     // made by the catalogue itself (with first rows when declared)
   copied_from_template,     // copied from catalogue_entry::template_file of the same directory
   built_from_template_dir,  // built into NEW_YEAR from the structure, then copied to the year
 };
-
-// One field's value in a first row.
-using seed_value = std::pair<std::string, xb::value>;
-using seed_row = std::vector<seed_value>;
 
 // How the catalogue knows a table: number, tags in order, and what to do when it is missing.
 struct catalogue_entry {
@@ -45,14 +41,15 @@ struct catalogue_entry {
   std::string template_file;  // copied_from_template only
 };
 
-// One table: logical name, file, directory, fields in order and first rows.
+// One table: logical name, file, directory, fields in order and its first rows (the rows
+// every new file of the table starts with, whoever makes it).
 struct table_decl {
   std::string name;  // logical name, upper case
   std::string file;  // as the catalogue writes it; "" when named after the requested name
   table_dir dir = table_dir::classifier;
   xb::structure fields;
   std::optional<catalogue_entry> entry;  // none: opened directly, not through the catalogue
-  std::vector<seed_row> rows;
+  std::vector<xb::row_values> first_rows;
 
   bool catalogued() const { return entry.has_value(); }
   // The entry's tags followed by its extra tags; empty when not catalogued.

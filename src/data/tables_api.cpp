@@ -2,7 +2,6 @@
 #include <memory>
 
 #include "data/tables.h"
-
 #include "platform/xbase/dbf_format.h"
 #include "platform/xbase/text.h"
 
@@ -42,14 +41,10 @@ const std::vector<const table_decl*>& catalogue() {
 
 void create_table(const table_decl& t, const std::string& path, xb::env& e) {
   xb::table::create(path, t.fields, e);
-  if (t.rows.empty()) return;
+  if (t.first_rows.empty()) return;
   try {
     std::unique_ptr<xb::table> tbl = xb::table::open(path, {.exclusive = true}, e);
-    for (const seed_row& row : t.rows) {
-      xb::record r = tbl->blank_record(true);
-      for (const auto& [field, v] : row) r[field] = v;
-      tbl->append(r);
-    }
+    xb::append_rows(*tbl, t.first_rows);
   } catch (...) {
     // A table without its first rows would be taken as made: leave none behind.
     e.remove(path);

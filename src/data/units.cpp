@@ -48,7 +48,7 @@ class edg_reader {
       if (xb::table* open = r_.areas.find("EDG")) {
         t_ = open;
       } else {
-        own_.emplace(r_, "EDG", std::string_view{}, r_.areas.highest_free_area());
+        own_.emplace(r_, "EDG", own_open_options{.area = r_.areas.highest_free_area()});
         if (own_->is_open()) t_ = &own_->table();
       }
     }

@@ -40,7 +40,7 @@ bool built_by_program(const table_decl& t) {
   if (!t.entry) return false;
   switch (t.entry->missing) {
     case if_missing::built_empty:
-    case if_missing::built_with_rows:
+    case if_missing::built_with_first_rows:
     case if_missing::built_from_template_dir:
       return true;
     default:
@@ -83,11 +83,11 @@ bool new_year(run& r, std::string_view year_variable, xb::env& e) {
   return true;
 }
 
-bool new_file(run& /*r*/, std::string_view name, const std::string& path) {
+bool new_file(run& r, std::string_view name, const std::string& path) {
   const std::string wanted = xb::upper(xb::trim(name));
   for (const table_decl* t : catalogue()) {
     if (built_by_program(*t) && xb::xeq(wanted, t->name)) {
-      create_table(*t, path);
+      create_table(*t, path, r.env());
       return true;
     }
   }

@@ -252,10 +252,10 @@ class upgrade_test : public frame_test {
   }
   fs::path klas(const char* file) { return dir_ / "CLASS" / file; }
   // A table in an older shape with rows given as field/value lists.
-  void old_table(const char* file, xb::structure s, const std::vector<seed_row>& rows) {
+  void old_table(const char* file, xb::structure s, const std::vector<xb::row_values>& rows) {
     xb::table::create(klas(file).string(), s);
     auto t = xb::table::open(klas(file).string(), {.exclusive = true});
-    for (const seed_row& row : rows) {
+    for (const xb::row_values& row : rows) {
       xb::record rec = t->blank_record();
       for (const auto& [f, v] : row) rec[f] = v;
       t->append(rec);

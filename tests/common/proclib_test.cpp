@@ -1,10 +1,8 @@
 // The procedure library's plain functions: text layout, time differences, whole-file text,
 // amounts in words and the word-processor object.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <limits>
 #include <string>
 #include <vector>
@@ -14,6 +12,7 @@
 #include "common/memo_file_helpers.h"
 #include "common/text_helpers.h"
 #include "common/time_helpers.h"
+#include "temp_dir.h"
 
 namespace kelt {
 namespace {
@@ -81,16 +80,8 @@ TEST(minus_dd, whole_days_between_dates) {
 
 class memo_files : public ::testing::Test {
  protected:
-  memo_files() {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    root_ = fs::temp_directory_path() /
-            ("kelt_memo_" + std::string(info->name()) + "_" + std::to_string(::getpid()));
-    fs::remove_all(root_);
-    fs::create_directories(root_);
-  }
-  ~memo_files() override { fs::remove_all(root_); }
-  std::string at(const std::string& rel) const { return (root_ / rel).string(); }
-  fs::path root_;
+  std::string at(const std::string& rel) const { return dir_.file(rel); }
+  kelt_test::temp_dir dir_{"text_files"};
 };
 
 TEST_F(memo_files, write_then_read_keeps_every_byte_and_replaces_the_old_file) {
@@ -108,7 +99,7 @@ TEST_F(memo_files, write_then_read_keeps_every_byte_and_replaces_the_old_file) {
 
 TEST_F(memo_files, missing_files_and_directories_give_empty_and_zero) {
   EXPECT_EQ(memoread(at("none.txt")), "");
-  EXPECT_EQ(memoread(root_.string()), "") << "a directory is not a file";
+  EXPECT_EQ(memoread(dir_.path().string()), "") << "a directory is not a file";
   EXPECT_EQ(memowrit(at("missing/b.txt"), "text"), 0);
   EXPECT_FALSE(fs::exists(at("missing")));
 }

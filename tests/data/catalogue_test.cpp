@@ -4,17 +4,24 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "data/years.h"
 #include "data_dir_fixture.h"
+#include "files.h"
+#include "platform/xbase/env.h"
+#include "platform/xbase/rows.h"
 #include "platform/xbase/session.h"
 #include "platform/xbase/text.h"
 
 namespace kelt::testing {
 namespace {
+
+using kelt_test::read_file;
+using kelt_test::write_file;
 
 namespace fs = std::filesystem;
 using ::testing::ElementsAre;
@@ -27,12 +34,10 @@ class catalogue_test : public data_dir {
   // Appends records whose first C field holds the given texts.
   static void fill(const std::string& path, const std::string& field,
                    const std::vector<std::string>& values) {
+    std::vector<xb::row_values> rows;
+    for (const std::string& v : values) rows.push_back({{field, v}});
     auto t = xb::table::open(path, {.exclusive = true});
-    for (const std::string& v : values) {
-      xb::record rec = t->blank_record();
-      rec[field] = xb::value(v);
-      t->append(rec);
-    }
+    xb::append_rows(*t, rows);
   }
 
   static uint8_t header_byte(const std::string& path, int off) {
@@ -318,6 +323,28 @@ TEST_F(busy_file_test, wait_above_0_offers_retry_or_cancel) {
   m.on_show = [this](const msg::box&) { other_.close_all(); };
   EXPECT_EQ(opn_basa(r, "FIRM", 0, false, 2, true), "FIRM");
   EXPECT_EQ(m.count(), 1u);
+}
+
+// The engine's own retrying pauses through the run, so a test can count the pauses without
+// waiting them out; the run's wait_scale still scales them.
+TEST_F(busy_file_test, the_engines_retrying_pauses_through_the_run) {
+  class counted_pauses : public xb::env_wrapper {
+   public:
+    void sleep(double seconds) override { pauses.push_back(seconds); }
+    std::vector<double> pauses;
+  } pauses;
+  r.areas.set_environment(pauses);
+  for (double scale : {1.0, 0.5}) {
+    pauses.pauses.clear();
+    r.wait_scale = scale;
+    m.answers = {msg::answer::cancel};
+    EXPECT_EQ(opn_basa(r, "FIRM", 0, false, 2, true), "");
+    // Two seconds of tries, 0.1 s apart, before the user is asked.
+    EXPECT_EQ(pauses.pauses, std::vector<double>(20, 0.1 * scale)) << scale;
+    EXPECT_EQ(m.last().text, "File " + path_ + " Can't Be Locked..");
+  }
+  r.areas.close_all();
+  r.areas.set_environment(xb::env::posix());
 }
 
 TEST_F(catalogue_test, another_engine_error_is_retried_once_then_given_up) {

@@ -3,19 +3,17 @@
 // throws kelt::stop_now, and the scripted message service with hooks, so a test can let
 // another user go while this one waits.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <atomic>
-#include <cctype>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "common/run.h"
 #include "data/catalogue.h"
 #include "data/tables.h"
 #include "platform/msg/scripted.h"
+#include "temp_dir.h"
 
 namespace kelt::testing {
 
@@ -42,29 +40,17 @@ class hooked_service : public msg::scripted_scope {
 class data_dir : public ::testing::Test {
  protected:
   data_dir() {
-    static std::atomic<int> serial{0};
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(info->test_suite_name()) + "_" + info->name();
-    for (char& c : name) {
-      if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-    }
-    root_ = std::filesystem::temp_directory_path() /
-            ("kelt_" + name + "_" + std::to_string(::getpid()) + "_" + std::to_string(serial++));
-    std::filesystem::remove_all(root_);
     for (const char* d : {"soft", "soft/CLASS", "soft/NEW_YEAR", "soft/2005", "soft/TMP"}) {
-      std::filesystem::create_directories(root_ / d);
+      std::filesystem::create_directories(company_ / d);
     }
-    r.spr.spr_soft = (root_ / "soft").string();
-    r.spr.spr_klas = (root_ / "soft/CLASS").string();
+    r.spr.spr_soft = dir("");
+    r.spr.spr_klas = dir("CLASS");
     r.cur_year = "2005";
     r.cur_year_fixt = "2005";
-    r.dir_tmp = (root_ / "soft/TMP").string();
+    r.dir_tmp = dir("TMP");
     r.stop_handler = [](const stop_now& s) { throw s; };
   }
-  ~data_dir() override {
-    r.areas.close_all();
-    std::filesystem::remove_all(root_);
-  }
+  ~data_dir() override { r.areas.close_all(); }
 
   // The path of a declared table as the catalogue finds it (year "": 2005).
   std::string path_of(std::string_view name, std::string_view year = {}) const {
@@ -81,17 +67,12 @@ class data_dir : public ::testing::Test {
     create_table(*t, path);
     return path;
   }
-  std::string dir(std::string_view sub) const { return (root_ / "soft" / sub).string(); }
-
-  static void write_file(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-  }
-  static std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+  std::string dir(std::string_view sub) const {
+    return sub.empty() ? (company_ / "soft").string() : (company_ / "soft" / sub).string();
   }
 
-  std::filesystem::path root_;
+  kelt_test::temp_dir company_{"company"};
+  const std::filesystem::path root_ = company_.path();  // the company's directory is soft/
   hooked_service m;
   run r;
 };

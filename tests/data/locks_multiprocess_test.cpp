@@ -2,24 +2,27 @@
 // session and scripted messages, as two workstations would be.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <functional>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "child_process.h"
 #include "data/locks.h"
 #include "data_dir_fixture.h"
+#include "files.h"
 #include "platform/xbase/text.h"
 
 namespace kelt::testing {
 namespace {
+
+using kelt_test::read_file;
+using kelt_test::write_file;
 
 // The scripted service, but its key polls really take their (shortened) time, so a waiting
 // user does not spin.
@@ -31,43 +34,17 @@ class pausing_service : public msg::scripted_scope {
   }
 };
 
-// A gate the children wait at until the parent opens it, so they start together.
-class start_gate {
- public:
-  start_gate() {
-    if (::pipe(fd_) != 0) throw std::runtime_error("pipe");
-  }
-  ~start_gate() {
-    for (int f : fd_) {
-      if (f >= 0) ::close(f);
-    }
-  }
-  void wait_in_child() {
-    ::close(fd_[1]);
-    fd_[1] = -1;
-    char c;
-    while (::read(fd_[0], &c, 1) > 0) {
-    }
-  }
-  void open_in_parent() {
-    ::close(fd_[1]);
-    fd_[1] = -1;
-  }
-
- private:
-  int fd_[2] = {-1, -1};
-};
+using kelt_test::channel;
+using kelt_test::child;
+using kelt_test::start_gate;
 
 class users_test : public data_dir {
  protected:
-  // Runs body in a child process as another user of this data directory; returns its pid.
-  // The child's exit status is 0 when body returned, 1 when it threw.
-  pid_t as_user(start_gate* gate, const std::function<void(run&)>& body) {
-    const pid_t pid = ::fork();
-    if (pid != 0) return pid;
-    int status = 0;
-    try {
-      if (gate) gate->wait_in_child();
+  // Runs body in a child process as another user of this data directory, after the gate
+  // opens when there is one. The child's exit code is 0 when body returned, 99 when it threw.
+  child as_user(start_gate* gate, const std::function<void(run&)>& body) {
+    return child([this, gate, body] {
+      if (gate) gate->wait();
       pausing_service messages;
       run user;
       user.spr = r.spr;
@@ -77,16 +54,8 @@ class users_test : public data_dir {
       user.stop_handler = [](const stop_now& s) { throw s; };
       body(user);
       user.areas.close_all();
-    } catch (...) {
-      status = 1;
-    }
-    std::fflush(nullptr);
-    ::_exit(status);
-  }
-  static int exit_status(pid_t pid) {
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 100;
+      return 0;
+    });
   }
 };
 
@@ -94,17 +63,17 @@ TEST_F(users_test, two_users_drawing_one_new_counter_never_share_a_key) {
   const std::string acc_inf = make("ACC_INF");
   constexpr int draws = 500;
   start_gate gate;
-  std::vector<pid_t> users;
+  std::vector<child> users;
   for (int u = 0; u < 2; ++u) {
     const std::string out = dir("TMP/keys" + std::to_string(u));
     users.push_back(as_user(&gate, [out](run& user) {
       std::string keys;
       for (int i = 0; i < draws; ++i) keys += new_name(user, "PAYV");
-      std::ofstream(out, std::ios::binary) << keys;
+      write_file(out, keys);
     }));
   }
-  gate.open_in_parent();
-  for (pid_t p : users) ASSERT_EQ(exit_status(p), 0);
+  gate.open();
+  for (child& c : users) ASSERT_EQ(c.wait(), 0);
 
   std::set<std::string> all;
   std::string highest;
@@ -132,7 +101,7 @@ TEST_F(users_test, two_users_starting_many_counters_make_one_record_each) {
   const std::string acc_inf = make("ACC_INF");
   constexpr int counters = 40;
   start_gate gate;
-  std::vector<pid_t> users;
+  std::vector<child> users;
   for (int u = 0; u < 2; ++u) {
     const std::string out = dir("TMP/first" + std::to_string(u));
     users.push_back(as_user(&gate, [out](run& user) {
@@ -142,11 +111,11 @@ TEST_F(users_test, two_users_starting_many_counters_make_one_record_each) {
         std::snprintf(name, sizeof name, "K%03d", i);
         keys += new_name(user, name);
       }
-      std::ofstream(out, std::ios::binary) << keys;
+      write_file(out, keys);
     }));
   }
-  gate.open_in_parent();
-  for (pid_t p : users) ASSERT_EQ(exit_status(p), 0);
+  gate.open();
+  for (child& c : users) ASSERT_EQ(c.wait(), 0);
 
   // Each counter gave its first two keys, one to each user.
   const std::string a = read_file(dir("TMP/first0"));
@@ -166,23 +135,18 @@ TEST_F(users_test, a_record_held_by_another_user_is_granted_after_release) {
     auto t = xb::table::open(firm, {.exclusive = true});
     t->append_blank();
   }
-  int held[2];
-  ASSERT_EQ(::pipe(held), 0);
-  const pid_t holder = as_user(nullptr, [&](run& user) {
-    ::close(held[0]);
+  channel held;
+  child holder = as_user(nullptr, [&](run& user) {
     if (opn_basa(user, "FIRM", 0, false, 0, true) != "FIRM") throw std::runtime_error("open");
     xb::table& t = *user.areas.find("FIRM");
     t.go_top();
     rec_lock(user, "FIRM");
-    if (::write(held[1], "L", 1) != 1) throw std::runtime_error("pipe");
+    held.send('L');
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     t.put("fkey", xb::value("HELD"));
     t.unlock();
   });
-  ::close(held[1]);
-  char c = 0;
-  ASSERT_EQ(::read(held[0], &c, 1), 1) << "the other user holds the record";
-  ::close(held[0]);
+  ASSERT_EQ(held.receive(), 'L') << "the other user holds the record";
 
   r.wait_scale = 0.01;
   pausing_service waiting;
@@ -195,7 +159,7 @@ TEST_F(users_test, a_record_held_by_another_user_is_granted_after_release) {
   ASSERT_FALSE(waiting.waits.empty());
   EXPECT_EQ(waiting.waits[0].text, "Waiting Record ... Waiting Record ...");
   EXPECT_EQ(waiting.showing(), "");
-  EXPECT_EQ(exit_status(holder), 0);
+  EXPECT_EQ(holder.wait(), 0);
 }
 
 }  // namespace

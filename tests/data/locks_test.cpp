@@ -3,17 +3,24 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "data_dir_fixture.h"
+#include "files.h"
+#include "platform/xbase/env.h"
 #include "platform/xbase/session.h"
 #include "platform/xbase/text.h"
 
 namespace kelt::testing {
 namespace {
+
+using kelt_test::read_file;
+using kelt_test::write_file;
 
 namespace fs = std::filesystem;
 using ::testing::ElementsAre;
@@ -270,6 +277,43 @@ TEST_F(data_dir, temporary_names_are_seven_digits_and_taken_exclusively) {
   EXPECT_EQ(fs::file_size(mine), 0u);
   EXPECT_NE(create_tmp_file(r, 'D', ".dbf"), mine);
   for (const std::string& t : taken) ASSERT_EQ(read_file(r.dir_tmp + "/" + t), "theirs");
+}
+
+// The run's clock, set by a test: every reading is the same moment.
+class fixed_clock : public xb::env_wrapper {
+ public:
+  explicit fixed_clock(xb::datetime at) : at_(at) {}
+  xb::datetime now() override { return at_; }
+
+ private:
+  xb::datetime at_;
+};
+
+xb::datetime at(int hour, int minute, int second, int ms) {
+  return xb::datetime(xb::date::from_ymd(2005, 3, 14),
+                      ((hour * 60 + minute) * 60 + second) * 1000 + ms);
+}
+
+TEST_F(data_dir, temporary_names_are_the_runs_time_of_day_in_hundredths) {
+  struct row {
+    xb::datetime now;
+    const char* name;
+  };
+  for (const row& c : std::vector<row>{{at(0, 0, 0, 0), "0000000"},
+                                       {at(0, 0, 0, 4), "0000000"},
+                                       {at(0, 0, 0, 5), "0000001"},  // rounded to the nearest
+                                       {at(13, 45, 30, 126), "4953013"},
+                                       {at(23, 59, 59, 994), "8639999"}}) {
+    fixed_clock clock(c.now);
+    r.areas.set_environment(clock);
+    EXPECT_EQ(name_tmp(r), c.name) << c.now.text();
+  }
+  fixed_clock clock(at(13, 45, 30, 126));
+  r.areas.set_environment(clock);
+  EXPECT_EQ(fs::path(create_tmp_file(r, 'D', "dbf")).filename(), "D4953013.dbf");
+  EXPECT_EQ(fs::path(create_tmp_file(r, 'D', "dbf")).filename(), "D4953014.dbf")
+      << "the name of the same moment is taken";
+  r.areas.set_environment(xb::env::posix());
 }
 
 }  // namespace

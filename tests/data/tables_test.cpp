@@ -1,7 +1,6 @@
 #include "data/tables.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
@@ -12,44 +11,25 @@
 #include "platform/xbase/expr.h"
 #include "platform/xbase/table.h"
 #include "platform/xbase/text.h"
+#include "temp_dir.h"
 
 namespace kelt {
 namespace {
 
 namespace fs = std::filesystem;
 
-// A directory of its own for one test, removed afterwards.
-class temp_dir {
- public:
-  temp_dir() {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    path_ = fs::path(::testing::TempDir()) /
-            ("kelt_tables_" + std::string(info->name()) + "_" + std::to_string(::getpid()));
-    fs::remove_all(path_);
-    fs::create_directories(path_);
-  }
-  ~temp_dir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  temp_dir(const temp_dir&) = delete;
-  temp_dir& operator=(const temp_dir&) = delete;
+using kelt_test::temp_dir;
 
-  std::string file(const std::string& name) const { return (path_ / name).string(); }
-  // Whether the directory holds a file with this stem and extension, whatever their case.
-  bool holds(const std::string& stem, const std::string& ext) const {
-    for (const auto& e : fs::directory_iterator(path_)) {
-      if (xb::upper(e.path().stem().string()) == xb::upper(stem) &&
-          xb::upper(e.path().extension().string()) == xb::upper(ext)) {
-        return true;
-      }
+// Whether the directory holds a file with this stem and extension, whatever their case.
+bool holds(const temp_dir& dir, const std::string& stem, const std::string& ext) {
+  for (const auto& e : fs::directory_iterator(dir.path())) {
+    if (xb::upper(e.path().stem().string()) == xb::upper(stem) &&
+        xb::upper(e.path().extension().string()) == xb::upper(ext)) {
+      return true;
     }
-    return false;
   }
-
- private:
-  fs::path path_;
-};
+  return false;
+}
 
 const table_decl& decl(const char* name) {
   const table_decl* t = find_table(name);
@@ -115,7 +95,7 @@ TEST(tables, catalogue_entries_in_catalogue_order) {
       {"VESCOST", 14, "vescost.dbf", C, question},
       {"VESPAYS", 15, "vespays.dbf", C, question},
       {"INV_SET", 16, "inv_set.dbf", C, question},
-      {"RAZD_BUD", 17, "razd_bud.dbf", C, built_with_rows},
+      {"RAZD_BUD", 17, "razd_bud.dbf", C, built_with_first_rows},
       {"REFLIST", 18, "reflist.dbf", C, created_by_catalogue},
       {"SEAMANS", 19, "seamans.dbf", C, built_empty},
       {"SHIPCREW", 20, "shipcrew.dbf", C, built_empty},
@@ -268,7 +248,7 @@ TEST(tables, a_key_naming_a_missing_field_does_not_compile) {
 }
 
 TEST(tables, every_table_is_created_and_reopened_with_its_tags) {
-  temp_dir dir;
+  temp_dir dir("tables");
   for (const table_decl& t : all_tables()) {
     SCOPED_TRACE(t.name);
     const std::string file = t.file_for(t.name);
@@ -277,15 +257,15 @@ TEST(tables, every_table_is_created_and_reopened_with_its_tags) {
       create_table(t, path);
       std::unique_ptr<xb::table> tbl = xb::table::open(path);
       EXPECT_EQ(describe(tbl->fields()), describe(t.fields));
-      EXPECT_EQ(tbl->reccount(), t.rows.size());
+      EXPECT_EQ(tbl->reccount(), t.first_rows.size());
       const std::string stem = fs::path(file).stem().string();
-      EXPECT_EQ(dir.holds(stem, ".fpt"), t.fields.has_memo());
+      EXPECT_EQ(holds(dir, stem, ".fpt"), t.fields.has_memo());
       for (const xb::tag_def& tg : t.all_tags()) tbl->add_tag(tg);
       for (const xb::tag_def& tg : t.all_tags()) EXPECT_TRUE(tbl->has_tag(tg.name)) << tg.name;
       if (t.catalogued() && !t.entry->tags.empty()) {
         tbl->set_order(t.entry->tags.front().name);
         tbl->go_top();
-        EXPECT_EQ(tbl->eof(), t.rows.empty());
+        EXPECT_EQ(tbl->eof(), t.first_rows.empty());
       }
     } catch (const xb::xbase_error& e) {
       ADD_FAILURE() << e.what();
@@ -344,7 +324,7 @@ TEST(tables, built_in_structures_are_exact) {
 }
 
 TEST(tables, razd_bud_is_built_with_its_fourteen_groups_in_order) {
-  temp_dir dir;
+  temp_dir dir("tables");
   const std::string path = dir.file("razd_bud.dbf");
   create_table(decl("RAZD_BUD"), path);
   auto t = xb::table::open(path);
@@ -376,7 +356,7 @@ TEST(tables, razd_bud_is_built_with_its_fourteen_groups_in_order) {
 }
 
 TEST(tables, rotterdm_is_created_with_its_one_period) {
-  temp_dir dir;
+  temp_dir dir("tables");
   const std::string path = dir.file("rotterdm.dbf");
   create_table(decl("ROTTERDM"), path);
   auto t = xb::table::open(path);
@@ -396,8 +376,8 @@ TEST(tables, code_tables_get_their_known_rows) {
     const char* codes;  // the kod values in record order, joined by '/'
     const char* first_name;
   };
-  temp_dir dir;
-  for (const row& r : std::vector<row>{{"K_STAT", "T", "Transit"},
+  temp_dir dir("tables");
+  for (const row& r : std::vector<row>{{"K_STAT", "T/L/D/C/B", "Transit"},
                                        {"NAMDOW", "SUN/MON/TUE/WED/THU/FRI/SAT", ""},
                                        {"REFLIST", "", ""},
                                        {"STAT_ONE", "", ""}}) {
@@ -406,7 +386,7 @@ TEST(tables, code_tables_get_their_known_rows) {
     const std::string path = dir.file(d.file);
     create_table(d, path);
     auto t = xb::table::open(path);
-    EXPECT_EQ(t->reccount(), d.rows.size());
+    EXPECT_EQ(t->reccount(), d.first_rows.size());
     std::string codes;
     if (d.fields.find("kod") >= 0) {
       for (t->go_top(); !t->eof(); t->skip()) {
@@ -431,14 +411,14 @@ namespace {
 // A first row that does not fit its table leaves no table behind (and so no table that would
 // pass for one with its first rows).
 TEST(tables, a_table_whose_first_rows_fail_is_not_left_behind) {
-  temp_dir dir;
+  temp_dir dir("tables");
   table_decl t;
   t.name = "SHORTROW";
   t.fields = xb::structure{xb::field_def::c("kod", 1), xb::field_def::m("note")};
-  t.rows = {{{"kod", xb::value("R")}}, {{"kod", xb::value("TOO LONG")}}};
+  t.first_rows = {{{"kod", xb::value("R")}}, {{"kod", xb::value("TOO LONG")}}};
   EXPECT_THROW(create_table(t, dir.file("shortrow.dbf")), xb::xbase_error);
-  EXPECT_FALSE(dir.holds("shortrow", ".dbf"));
-  EXPECT_FALSE(dir.holds("shortrow", ".fpt"));
+  EXPECT_FALSE(holds(dir, "shortrow", ".dbf"));
+  EXPECT_FALSE(holds(dir, "shortrow", ".fpt"));
 }
 
 }  // namespace

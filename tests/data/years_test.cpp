@@ -9,33 +9,31 @@
 #include <vector>
 
 #include "data_dir_fixture.h"
+#include "files.h"
+#include "platform/xbase/env.h"
 #include "platform/xbase/error.h"
 
 namespace kelt::testing {
 namespace {
 
+using kelt_test::read_file;
+using kelt_test::write_file;
+
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 
 // The real disk, except that creating one named file fails as a full disk would.
-class failing_env : public xb::env {
+class failing_env : public xb::env_wrapper {
  public:
   explicit failing_env(std::string name) : name_(std::move(name)) {}
   std::unique_ptr<xb::file> open(const std::string& path, xb::open_mode mode) override {
     if (mode == xb::open_mode::create_new && fs::path(path).filename() == name_) {
       throw xb::xbase_error(xb::errc::io, path, "no space left on device");
     }
-    return real().open(path, mode);
-  }
-  bool exists(const std::string& path) override { return real().exists(path); }
-  void remove(const std::string& path) override { real().remove(path); }
-  void rename(const std::string& from, const std::string& to) override { real().rename(from, to); }
-  std::optional<std::string> resolve_case(const std::string& path) override {
-    return real().resolve_case(path);
+    return env_wrapper::open(path, mode);
   }
 
  private:
-  static xb::env& real() { return xb::env::posix(); }
   std::string name_;
 };
 

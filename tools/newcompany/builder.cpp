@@ -247,6 +247,8 @@ fs::path build_company(const company_options& o) {
     for (const auto& [name, text] : seed_texts(o.seed_dir)) {
       const table_decl* t = find_table(name);
       if (!t || t->file.empty()) throw build_error("seed for an unknown table " + name);
+      // A table's first rows come from its declaration alone (create_table wrote them).
+      if (!t->first_rows.empty()) throw build_error("the first rows of " + name + " are declared");
       append_seed(r, *t, dir_of(*t, klas, new_year, soft) / t->file, text);
     }
   } catch (const xb::xbase_error& e) {

@@ -8,8 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "../data/data_dir_fixture.h"
 #include "data/catalogue.h"
+#include "data_dir_fixture.h"
+#include "platform/xbase/rows.h"
 
 namespace kelt {
 namespace {
@@ -30,14 +31,13 @@ class chart_dbf_test : public testing::data_dir {
   };
   void fill(const std::string& year, const std::vector<fixture_row>& rows) {
     make("CHART", year);
-    xb::table& t = r.areas.open(path_of("CHART", year), {.alias = "SETUP", .area = 5});
+    std::vector<xb::row_values> values;
     for (const fixture_row& f : rows) {
-      t.append_blank();
-      t.put("kod_chart", xb::value(f.kod_chart));
-      t.put("fixtn", xb::value(f.fixtn));
-      t.put("s_t", xb::value(f.s_t));
-      t.put("vessel", xb::value(f.vessel));
+      values.push_back(
+          {{"kod_chart", f.kod_chart}, {"fixtn", f.fixtn}, {"s_t", f.s_t}, {"vessel", f.vessel}});
     }
+    xb::table& t = r.areas.open(path_of("CHART", year), {.alias = "SETUP", .area = 5});
+    xb::append_rows(t, values);
     r.areas.close("SETUP");
   }
 

@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "../data/data_dir_fixture.h"
 #include "data/catalogue.h"
+#include "data_dir_fixture.h"
+#include "platform/xbase/rows.h"
 
 namespace kelt {
 namespace {
@@ -18,16 +19,13 @@ class units_test : public testing::data_dir {
   // zero factor, and a second "KG" record that must never be read.
   void make_edg() {
     make("EDG");
-    xb::session& s = r.areas;
-    xb::table& t = s.open(path_of("EDG"), {.alias = "SETUP", .area = 5});
-    const std::vector<std::pair<std::string, double>> rows = {
-        {"KG", 0.001}, {"LB", 0.000454}, {"TE", 14}, {"LT", 0}, {"KG", 99}};
-    for (const auto& [kod, factor] : rows) {
-      t.append_blank();
-      t.put("kod", xb::value(kod));
-      t.put("edg_t", xb::value(factor));
-    }
-    s.close("SETUP");
+    xb::table& t = r.areas.open(path_of("EDG"), {.alias = "SETUP", .area = 5});
+    xb::append_rows(t, {{{"kod", "KG"}, {"edg_t", 0.001}},
+                        {{"kod", "LB"}, {"edg_t", 0.000454}},
+                        {{"kod", "TE"}, {"edg_t", 14}},
+                        {{"kod", "LT"}, {"edg_t", 0}},
+                        {{"kod", "KG"}, {"edg_t", 99}}});
+    r.areas.close("SETUP");
   }
 };
 

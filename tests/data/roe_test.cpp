@@ -7,8 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "../data/data_dir_fixture.h"
 #include "data/catalogue.h"
+#include "data_dir_fixture.h"
+#include "platform/xbase/rows.h"
 
 namespace kelt {
 namespace {
@@ -32,20 +33,14 @@ class roe_test : public testing::data_dir {
 
   void add_rate(const std::string& cc, xb::date d, double rate) {
     xb::table& t = r.areas.open(path_of("CURVAL"), {.alias = "SETUP", .area = 5});
-    t.append_blank();
-    t.put("val_name", xb::value(cc));
-    t.put("val_date", xb::value(d));
-    t.put("val_cur", xb::value(rate));
+    xb::append_rows(t, {{{"val_name", cc}, {"val_date", d}, {"val_cur", rate}}});
     r.areas.close("SETUP");
   }
   void add_fixed(const std::string& cc, const std::string& year, const std::string& fix,
                  double rate) {
     xb::table& t = r.areas.open(path_of("CURVFIX"), {.alias = "SETUP", .area = 5});
-    t.append_blank();
-    t.put("val_name", xb::value(cc));
-    t.put("val_year", xb::value(year));
-    t.put("val_fix", xb::value(fix));
-    t.put("val_cur", xb::value(rate));
+    xb::append_rows(t,
+                    {{{"val_name", cc}, {"val_year", year}, {"val_fix", fix}, {"val_cur", rate}}});
     r.areas.close("SETUP");
   }
 

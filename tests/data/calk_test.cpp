@@ -7,8 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "../data/data_dir_fixture.h"
 #include "data/catalogue.h"
+#include "data_dir_fixture.h"
+#include "platform/xbase/rows.h"
 #include "platform/xbase/text.h"
 
 namespace kelt {
@@ -40,23 +41,24 @@ class calk_test : public testing::data_dir {
   }
 
   void add(const std::vector<posting>& rows, const std::string& year = {}) {
-    xb::table& t = r.areas.open(path_of("EXPENS", year), {.alias = "SETUP", .area = 5});
+    std::vector<xb::row_values> values;
     for (const posting& p : rows) {
-      t.append_blank();
-      t.put("p_kod", xb::value(p.p_kod));
-      t.put("pp_kod", xb::value(p.pp_kod));
-      t.put("r_kod", xb::value(p.r_kod));
-      t.put("typ", xb::value(p.typ));
-      t.put("kod_voy", xb::value(p.kod_voy));
-      t.put("kod_act", xb::value(p.kod_act));
-      t.put("kod_chart", xb::value(p.kod_chart));
-      t.put("acct", xb::value(p.acct));
-      t.put("dat_exp", xb::value(p.dat_exp));
-      t.put("amount", xb::value(p.amount));
-      t.put("roe", xb::value(p.roe));
-      t.put("amount_acc", xb::value(p.amount_acc));
-      t.put("amount_dm", xb::value(p.amount_dm));
+      values.push_back({{"p_kod", p.p_kod},
+                        {"pp_kod", p.pp_kod},
+                        {"r_kod", p.r_kod},
+                        {"typ", p.typ},
+                        {"kod_voy", p.kod_voy},
+                        {"kod_act", p.kod_act},
+                        {"kod_chart", p.kod_chart},
+                        {"acct", p.acct},
+                        {"dat_exp", p.dat_exp},
+                        {"amount", p.amount},
+                        {"roe", p.roe},
+                        {"amount_acc", p.amount_acc},
+                        {"amount_dm", p.amount_dm}});
     }
+    xb::table& t = r.areas.open(path_of("EXPENS", year), {.alias = "SETUP", .area = 5});
+    xb::append_rows(t, values);
     r.areas.close("SETUP");
   }
 
