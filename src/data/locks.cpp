@@ -65,18 +65,32 @@ bool rec_lock(run& r, std::string_view alias) {
   return ok;
 }
 
-bool add_rec(run& r, std::string_view alias) {
-  xb::table& t = r.areas.get(alias);
+namespace {
+
+// One append under the table lock, waited for like an open while another user holds it.
+template <class Append>
+bool append_waiting(run& r, xb::table& t, Append append) {
   wait_protocol protocol(r, t.path(), 0);
   return protocol.attempt([&] {
     try {
-      t.append_blank();
+      append();
     } catch (const xb::xbase_error& e) {
       // A busy table, not a record: the wait names the file.
       if (e.code() != xb::errc::record_in_use) throw;
       throw xb::xbase_error(xb::errc::file_in_use, e.file(), e.reason());
     }
   });
+}
+
+}  // namespace
+
+bool add_rec(run& r, std::string_view alias) {
+  xb::table& t = r.areas.get(alias);
+  return append_waiting(r, t, [&] { t.append_blank(); });
+}
+
+bool add_rec(run& r, xb::table& t, const xb::record& rec) {
+  return append_waiting(r, t, [&] { t.append(rec); });
 }
 
 void d_rec(run& r, std::string_view table_name) {

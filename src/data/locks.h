@@ -7,6 +7,11 @@
 
 #include "common/run.h"
 
+namespace xb {
+class record;
+class table;
+}  // namespace xb
+
 namespace kelt {
 
 // Locks the current record of the table open under the alias, waiting as long as it takes
@@ -19,6 +24,9 @@ bool rec_lock(run& r, std::string_view alias);
 // an open ("Waiting File <file> ..."); the new record is current. False when an engine error
 // made the protocol give up.
 bool add_rec(run& r, std::string_view alias);
+// Appends the filled record whole in one write under the table lock, waiting the same way, so
+// a wait given up leaves no row behind. False when the protocol gave up.
+bool add_rec(run& r, xb::table& t, const xb::record& rec);
 // Notes in DEL that records were deleted from the table of that logical name.
 void d_rec(run& r, std::string_view table_name);
 

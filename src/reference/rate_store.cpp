@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "data/catalogue.h"
+#include "data/locks.h"
 #include "data/own_open.h"
 #include "platform/msg/msg.h"
 #include "platform/xbase/error.h"
@@ -16,20 +16,6 @@ namespace {
 
 std::string last_chars(std::string_view s, size_t n) {
   return std::string(s.size() > n ? s.substr(s.size() - n) : s);
-}
-
-// The whole row in one write under the table lock; a busy table is waited for like an append.
-bool append_whole(run& r, xb::table& t, const xb::record& row) {
-  wait_protocol protocol(r, t.path(), 0);
-  return protocol.attempt([&] {
-    try {
-      t.append(row);
-    } catch (const xb::xbase_error& e) {
-      // The table lock is busy, not a record: the wait names the file.
-      if (e.code() != xb::errc::record_in_use) throw;
-      throw xb::xbase_error(xb::errc::file_in_use, e.file(), e.reason());
-    }
-  });
 }
 
 }  // namespace
@@ -56,7 +42,7 @@ bool store_rate(run& r, const rate_request& q, double rate) {
           row["val_date"] = xb::value(q.date);
         }
         row["val_cur"] = xb::value(rate);
-        stored = append_whole(r, tb, row);
+        stored = add_rec(r, tb, row);
       } catch (const xb::xbase_error& e) {
         reason = e.what();
       }

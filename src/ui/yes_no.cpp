@@ -26,20 +26,6 @@ struct unlock_at_end {
   ~unlock_at_end() { t.unlock(); }
 };
 
-// Appends the whole record in one write under the table lock, waiting for a busy table like
-// an append does.
-bool append_record(run& r, xb::table& t, const xb::record& rec) {
-  wait_protocol protocol(r, t.path(), 0);
-  return protocol.attempt([&] {
-    try {
-      t.append(rec);
-    } catch (const xb::xbase_error& e) {
-      if (e.code() != xb::errc::record_in_use) throw;
-      throw xb::xbase_error(xb::errc::file_in_use, e.file(), e.reason());
-    }
-  });
-}
-
 // The row sought is the one of exactly that key, never merely one beginning with it.
 bool seek_exact(xb::table& t, const std::string& key) {
   return !xb::is_blank(key) && t.seek(xb::value(key)) &&
@@ -117,7 +103,7 @@ bool yes_no::write(edit_form& f) {
         key = new_name(r, ali_add);
         rec[ali_add_fld] = xb::value(key);
       }
-      if (append_record(r, *t, rec)) {
+      if (add_rec(r, *t, rec)) {
         // The row is in: saving again would add it twice, so the save counts as done even if
         // the lock for the further writes is refused.
         ok = appended = true;
