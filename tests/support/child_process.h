@@ -1,6 +1,7 @@
 #pragma once
 // Other users as processes of their own: a forked child running a function, a gate that
 // holds children until the parent lets them all go at one moment, and one-byte messages.
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -99,8 +100,11 @@ class channel {
     ::close(fd_[1]);
   }
   void send(char c) { (void)!::write(fd_[1], &c, 1); }
-  // The next byte; '\0' when the other side closed without sending.
-  char receive() {
+  // The next byte; '\0' when the other side closed without sending, or when nothing came
+  // within the time (a child that died before it sent cannot hang the test).
+  char receive(double seconds = 60) {
+    pollfd p{fd_[0], POLLIN, 0};
+    if (::poll(&p, 1, static_cast<int>(seconds * 1000)) != 1) return '\0';
     char c = 0;
     return ::read(fd_[0], &c, 1) == 1 ? c : '\0';
   }
