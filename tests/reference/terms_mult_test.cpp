@@ -93,5 +93,15 @@ TEST_F(terms_mult_table, put_mult_writes_the_rows_multiplier) {
   EXPECT_EQ(stored, (std::vector<std::string>{"  1.354839", "  1.037037", "  1.000000"}));
 }
 
+// The term a new company starts with carries the multiplier of its own period.
+TEST_F(terms_mult_table, the_first_term_carries_the_multiplier_of_its_period) {
+  auto t = xb::table::open(make("TERMS"));
+  ASSERT_TRUE(t->locate([](const xb::table& r) { return r.text("kod").starts_with("SSHEXFM"); }));
+  EXPECT_EQ(check_period(excluded_period::of(*t)), "");
+  const double declared = t->num("mult");
+  put_mult(*t);
+  EXPECT_DOUBLE_EQ(t->num("mult"), declared);
+}
+
 }  // namespace
 }  // namespace kelt::testing
