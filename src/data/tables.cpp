@@ -258,23 +258,31 @@ void classifier_tables(std::vector<table_decl>& v) {
           f::n("val_cur", 19, 11),
       });
 
-  // Unnumbered, opened in record order; the code widths are those their users keep.
+  // Unnumbered, opened in record order; the code widths are those their users keep. Their first
+  // rows are the codes a new cargo line or vessel proposes, which the lookups must find.
   add(v, "EDG", "edg.dbf", cls, entry(0, {}),
       {
           f::c("kod", 2),
           f::c("name", 30),
           // tonnes per unit: small factors such as pounds need 6 decimals
           f::n("edg_t", 12, 6),
-      });
-  add(v, "FRED", "fred.dbf", cls, entry(0, {}), code_name(2));
-  add(v, "BSED", "bsed.dbf", cls, entry(0, {}), {f::c("name", 6)});  // both code and name
+      },
+      {{{"kod", "MT"}, {"name", "METRIC TONNES"}, {"edg_t", 1}}});
+  add(v, "FRED", "fred.dbf", cls, entry(0, {}), code_name(2),
+      {{{"kod", "MT"}, {"name", "PER METRIC TONNE"}}, {{"kod", "LM"}, {"name", "LUMPSUM"}}});
+  add(v, "BSED", "bsed.dbf", cls, entry(0, {}), {f::c("name", 6)},  // both code and name
+      {{{"name", "FIOT"}}});
   add(v, "LDRED", "ldred.dbf", cls, entry(0, {}), code_name(5));
-  add(v, "DMED", "dmed.dbf", cls, entry(0, {}), code_name(1));
-  add(v, "DSED", "dsed.dbf", cls, entry(0, {}), code_name(5));
+  add(v, "DMED", "dmed.dbf", cls, entry(0, {}), code_name(1),
+      {{{"kod", "D"}, {"name", "PER DAY"}}});
+  add(v, "DSED", "dsed.dbf", cls, entry(0, {}), code_name(5),
+      {{{"kod", "FD"}, {"name", "FREE DESPATCH"}}});
   add(v, "TCED", "tced.dbf", cls, entry(0, {}), code_name(5));
   add(v, "K_STAT", "k_stat.dbf", cls, entry(0, {}), code_name(1), k_stat_first_rows());
   add(v, "NAMDOW", "namdow.dbf", cls, entry(0, {}), code_name(3), namdow_first_rows());
-  add(v, "OILTYPE", "oiltype.dbf", cls, entry(0, {}), code_name(6));
+  add(v, "OILTYPE", "oiltype.dbf", cls, entry(0, {}), code_name(6),
+      {{{"kod", "IFO"}, {"name", "INTERMEDIATE FUEL OIL"}},
+       {{"kod", "MDO"}, {"name", "MARINE DIESEL OIL"}}});
   add(v, "ACCGROUP", "accgroup.dbf", cls,
       entry(0, {tag("KOD", "kod"), tag("GR_NAME", "gr_name")}, if_missing::built_empty),
       {
@@ -295,7 +303,15 @@ void classifier_tables(std::vector<table_decl>& v) {
           f::n("exh_to", 2, 0),
           // a ratio such as 1.354839
           f::n("mult", 10, 6),
-      });
+      },
+      // the term a new cargo line proposes; mult is 168 / (168 - 44) for its 44 hours
+      {{{"kod", "SSHEXFM"},
+        {"name", "SAT, SUN, HOLIDAYS EXCEPTED"},
+        {"exd_from", "SAT"},
+        {"exh_from", 12},
+        {"exd_to", "MON"},
+        {"exh_to", 8},
+        {"mult", 1.354839}}});
   add(v, "DISTPORT", "distport.dbf", cls,
       entry(13, {tag("DIST12", "kodp1+kodp2"), tag("DIST21", "kodp2+kodp1")}),
       {

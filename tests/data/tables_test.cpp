@@ -379,6 +379,15 @@ TEST(tables, code_tables_get_their_known_rows) {
   temp_dir dir("tables");
   for (const row& r : std::vector<row>{{"K_STAT", "T/L/D/C/B", "Transit"},
                                        {"NAMDOW", "SUN/MON/TUE/WED/THU/FRI/SAT", ""},
+                                       {"EDG", "MT", "METRIC TONNES"},
+                                       {"FRED", "MT/LM", "PER METRIC TONNE"},
+                                       {"DMED", "D", "PER DAY"},
+                                       {"DSED", "FD", "FREE DESPATCH"},
+                                       {"BSED", "", "FIOT"},  // the name is the code
+                                       {"TERMS", "SSHEXFM", "SAT, SUN, HOLIDAYS EXCEPTED"},
+                                       {"OILTYPE", "IFO/MDO", "INTERMEDIATE FUEL OIL"},
+                                       {"LDRED", "", ""},
+                                       {"TCED", "", ""},
                                        {"REFLIST", "", ""},
                                        {"STAT_ONE", "", ""}}) {
     SCOPED_TRACE(r.table);

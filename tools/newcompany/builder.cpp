@@ -22,6 +22,7 @@
 #include "data/locks.h"
 #include "data/tables.h"
 #include "platform/xbase/error.h"
+#include "platform/xbase/rows.h"
 #include "platform/xbase/table.h"
 #include "platform/xbase/text.h"
 
@@ -146,6 +147,37 @@ void append_seed(run& r, const table_decl& t, const fs::path& file, const std::s
   }
 }
 
+// The company's base currency as a row of KLASVAL with a currency name, so that its tag KOD_VAL
+// holds it and the currency lookups and rates find it. The country is the one the code's first
+// two letters name; a code not listed here names itself.
+void add_base_currency(const fs::path& klasval, const std::string& base) {
+  struct known {
+    const char* code;
+    const char* country;
+    const char* currency;
+  };
+  static constexpr known currencies[] = {
+      {"USD", "UNITED STATES", "US DOLLAR"},
+      {"EUR", "EUROPEAN UNION", "EURO"},
+      {"GBP", "UNITED KINGDOM", "POUND STERLING"},
+  };
+  const std::string code(xb::trim(base));
+  if (code.empty()) return;
+  std::string country = code;
+  std::string currency = code;
+  for (const known& k : currencies) {
+    if (code == k.code) {
+      country = k.country;
+      currency = k.currency;
+    }
+  }
+  std::unique_ptr<xb::table> t = xb::table::open(klasval.string(), {.exclusive = true});
+  xb::append_rows(*t, {{{"kod_count", xb::left(code, 2)},
+                        {"name_count", country},
+                        {"kod_val", xb::left(code, 3)},
+                        {"val_engnam", currency}}});
+}
+
 // A small picture: sea, sky and a hull, enough for the directory check and the menu.
 void write_main_picture(const fs::path& file) {
   QImage img(64, 48, QImage::Format_RGB32);
@@ -251,6 +283,7 @@ fs::path build_company(const company_options& o) {
       if (!t->first_rows.empty()) throw build_error("the first rows of " + name + " are declared");
       append_seed(r, *t, dir_of(*t, klas, new_year, soft) / t->file, text);
     }
+    add_base_currency(klas / find_table("KLASVAL")->file, r.spr.spr_cur);
   } catch (const xb::xbase_error& e) {
     throw build_error(e.what());
   }
