@@ -23,8 +23,8 @@ constexpr int letter_column = 0;
 constexpr int label_column = 1;
 
 // The level button of a level: anything that is not 1, 2 or 4 is "No".
-int level_button(double level) {
-  return level == 1 || level == 2 || level == 4 ? static_cast<int>(level) : 3;
+int level_button(int level) {
+  return level == 1 || level == 2 || level == 4 ? level : 3;
 }
 
 const bool registered = [] {
@@ -161,7 +161,7 @@ void ref_list::entry_selected() {
 void ref_list::level_pressed(int level) {
   const int i = selected();
   if (i < 0) return;
-  double& held = entry_levels_[static_cast<size_t>(i)];
+  int& held = entry_levels_[static_cast<size_t>(i)];
   if (level_button(held) == level) return;
   if (!set_reflist_level(app_.state(), reflist_entries()[static_cast<size_t>(i)].id, level)) {
     entry_selected();  // nothing was written: the entry's own level is shown again

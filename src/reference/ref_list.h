@@ -35,7 +35,7 @@ class ref_list : public QDialog {
   QButtonGroup* level_buttons() const { return levels_; }
   QWidget* level_panel() const { return level_panel_; }
   // The level each entry shows, in the order of the list.
-  const std::vector<double>& levels() const { return entry_levels_; }
+  const std::vector<int>& levels() const { return entry_levels_; }
 
   // Opens the browser of an id ("<SHOW>" added) for upkeep and ignores what it returns. By
   // default the window manager's "view_kls", skipped while no browser is registered; a test
@@ -63,7 +63,7 @@ class ref_list : public QDialog {
   QPushButton* password_;
   QWidget* level_panel_;
   QButtonGroup* levels_;
-  std::vector<double> entry_levels_;
+  std::vector<int> entry_levels_;
 };
 
 }  // namespace kelt

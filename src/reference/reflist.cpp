@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "common/run.h"
 #include "data/locks.h"
 #include "data/own_open.h"
 #include "platform/msg/msg.h"
@@ -15,16 +16,15 @@ namespace {
 
 constexpr size_t key_width = 10;  // REFLIST.kod
 
-// The stored level of the row keyed so, or nullopt when there is none.
-std::optional<double> stored_level(xb::table& t, const std::string& key) {
-  if (!t.seek(xb::value(key))) return std::nullopt;
-  return t.num("pass");
+// The key as the field holds it: a seek for less would find a longer key beginning so.
+xb::value sought(const std::string& key) {
+  return xb::value(xb::padr(key, key_width));
 }
 
-std::string without_adm(std::string_view id) {
-  std::string s(id);
-  if (s.ends_with("_ADM")) s.resize(s.size() - 4);
-  return s;
+// The stored level of the row keyed so, or nullopt when there is none.
+std::optional<int> stored_level(xb::table& t, const std::string& key) {
+  if (!t.seek(sought(key))) return std::nullopt;
+  return static_cast<int>(t.num("pass"));
 }
 
 }  // namespace
@@ -68,31 +68,26 @@ const std::vector<reflist_entry>& reflist_entries() {
 }
 
 std::string reflist_key(std::string_view id) {
-  return xb::padr(xb::upper(xb::left(id, key_width)), key_width);
+  return xb::upper(xb::left(xb::trim(id), key_width));
 }
 
-const reflist_entry* reflist_entry_of(std::string_view id) {
-  const std::string asked = xb::upper(id);
-  const reflist_entry* best = nullptr;
-  size_t best_size = 0;
-  for (const reflist_entry& e : reflist_entries()) {
-    const std::string base = without_adm(e.id);
-    if (asked.starts_with(base) && base.size() > best_size) {
-      best = &e;
-      best_size = base.size();
-    }
+std::string reflist_parent(std::string_view id) {
+  const std::string u = xb::upper(xb::trim(id));
+  if (u.starts_with("V_NTYP") && u.size() >= 7 && u.find("_ADM") == std::string::npos) {
+    return reflist_key(u.substr(0, 7) + "_ADM");
   }
-  return best;
+  if (u.starts_with("V_NBUDG") && u.size() > 7) return "V_NBUDG";
+  return {};
 }
 
-char reflist_letter(double level) {
+char reflist_letter(int level) {
   if (level == 1) return 'F';
   if (level == 2) return 'A';
   if (level == 4) return 'E';
   return ' ';
 }
 
-double reflist_level(run& r, std::string_view id) {
+int reflist_level(run& r, std::string_view id) {
   own_open t(r, "REFLIST");
   if (!t.is_open()) return 3;
   try {
@@ -101,8 +96,8 @@ double reflist_level(run& r, std::string_view id) {
     if (const auto own = stored_level(tb, reflist_key(id))) return *own;
     // The lookups' ids ("V_NTYPD", "V_NBUDG*PO" ...) have no row of their own: they are
     // guarded as the classifier is in the references list.
-    if (const reflist_entry* e = reflist_entry_of(id)) {
-      if (const auto listed = stored_level(tb, reflist_key(e->id))) return *listed;
+    if (const std::string parent = reflist_parent(id); !parent.empty()) {
+      if (const auto listed = stored_level(tb, parent)) return *listed;
     }
   } catch (const xb::xbase_error& e) {
     msg::current().stop(e.what(), r.prg_name);
@@ -110,10 +105,10 @@ double reflist_level(run& r, std::string_view id) {
   return 3;
 }
 
-std::vector<double> fill_reflist(run& r) {
+std::vector<int> fill_reflist(run& r) {
   own_open t(r, "REFLIST");
   if (!t.is_open()) return {};
-  std::vector<double> levels;
+  std::vector<int> levels;
   try {
     xb::table& tb = t.table();
     tb.set_order("KOD");
@@ -124,7 +119,7 @@ std::vector<double> fill_reflist(run& r) {
         continue;
       }
       xb::record row = tb.blank_record();
-      row["kod"] = xb::value(key);
+      row["kod"] = sought(key);
       row["pass"] = xb::value(3);
       // A wait given up leaves the entry without a row; it counts as level 3 all the same.
       add_rec(r, tb, row);
@@ -137,14 +132,14 @@ std::vector<double> fill_reflist(run& r) {
   return levels;
 }
 
-bool set_reflist_level(run& r, std::string_view id, double level) {
+bool set_reflist_level(run& r, std::string_view id, int level) {
   own_open t(r, "REFLIST");
   if (!t.is_open()) return false;
   bool written = false;
   try {
     xb::table& tb = t.table();
     tb.set_order("KOD");
-    if (!tb.seek(xb::value(reflist_key(id)))) return false;
+    if (!tb.seek(sought(reflist_key(id)))) return false;
     if (!rec_lock(r, t.alias())) return false;
     try {
       tb.put("pass", xb::value(level));

@@ -62,13 +62,13 @@ class ref_list_test : public data_dir {
     return t;
   }
   // The level stored for a 10-character key, -1 without a row.
-  double stored(const char* key) {
+  int stored(const char* key) {
     xb::table& t = reflist("CHECK", 6);
-    const double level = t.seek(xb::value(xb::padr(key, 10))) ? t.num("pass") : -1;
+    const int level = t.seek(xb::value(xb::padr(key, 10))) ? static_cast<int>(t.num("pass")) : -1;
     r.areas.close("CHECK");
     return level;
   }
-  void store(const char* key, double level) {
+  void store(const char* key, int level) {
     xb::table& t = reflist("OTHER", 7);
     if (t.seek(xb::value(xb::padr(key, 10)))) t.put("pass", xb::value(level));
     r.areas.close("OTHER");
