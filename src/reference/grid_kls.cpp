@@ -90,7 +90,7 @@ grid_kls_ini::grid_kls_ini(run& r, grid_host& host, const kls_desc& d, QWidget* 
     : grid_kls(
           r, host, d.fld_name,
           [&] {
-            std::vector<kls_column> c = kls_initcolumns(r, d.nkl);
+            std::vector<kls_column> c = kls_initcolumns(d.nkl);
             return c.empty() ? kls_grid_columns(d) : c;
           }(),
           d.greyed, parent) {}

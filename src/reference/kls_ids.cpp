@@ -102,7 +102,7 @@ void item_types(const run& r, kls_desc& d) {
     }
   }
   d.filter = filter;
-  d.columns = kls_initcolumns(r, "V_NTYP");
+  d.columns = kls_initcolumns("V_NTYP");
 }
 
 void budget_lines(kls_desc& d) {
@@ -150,7 +150,7 @@ std::string kls_id(std::string_view id, bool* show) {
   return std::string(xb::trim(u));
 }
 
-std::vector<kls_column> kls_initcolumns(const run& r, std::string_view id) {
+std::vector<kls_column> kls_initcolumns(std::string_view id) {
   const std::string u = kls_id(id);
   if (starts(u, "V_NACCT")) {
     std::vector<kls_column> c{col("Acc", 3, field("acc_id")), col("Cur", 3, field("acc_cur")),
@@ -200,7 +200,6 @@ std::vector<kls_column> kls_initcolumns(const run& r, std::string_view id) {
     return {col("LoadPort", 20, field("clp")), col("DischPort", 20, field("cdp")),
             col("BaseRate", 6, number("frtrate", 6, 2), true)};
   }
-  (void)r;
   return {};
 }
 
@@ -400,7 +399,7 @@ kls_desc case_nkl(const run& r, std::string_view id) {
     d.nam_edit.clear();
     return d;
   }
-  if (d.columns.empty()) d.columns = kls_initcolumns(r, u);
+  if (d.columns.empty()) d.columns = kls_initcolumns(u);
   if (d.columns.empty()) d.columns = {col(d.zag, 30, field(d.fld_name))};
   return d;
 }

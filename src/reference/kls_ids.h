@@ -58,7 +58,7 @@ std::string kls_id(std::string_view id, bool* show = nullptr);
 // Sets the browser up from the id table; found is false for an id that matches no row.
 kls_desc case_nkl(const run& r, std::string_view id);
 // The columns grid_kls_ini builds for one of its ten ids; empty for any other id.
-std::vector<kls_column> kls_initcolumns(const run& r, std::string_view id);
+std::vector<kls_column> kls_initcolumns(std::string_view id);
 // The browser's answer for the current row: code and name at their full widths, joined, when
 // the code is text, else the code alone (a number or a date).
 xb::value kls_result(const xb::table& t, const kls_desc& d);

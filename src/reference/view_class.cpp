@@ -200,8 +200,9 @@ void view_class::show_list() {
   shown_page_ = list_tab;
   tabs_->setCurrentIndex(list_tab);
   tabs_->setTabEnabled(list_tab, true);
-  tabs_->setTabEnabled(edit_tab, doedit && table_open());
-  tabs_->setTabEnabled(add_tab, doadd && table_open());
+  // An id whose editor is not registered lists and picks, with nothing to edit.
+  tabs_->setTabEnabled(edit_tab, doedit && table_open() && ref_edit1_);
+  tabs_->setTabEnabled(add_tab, doadd && table_open() && ref_edit1_);
   tabs_->setTabEnabled(delete_tab, dodel && table_open());
   stack_->setCurrentWidget(list_page_);
   if (ref_find()) ref_find()->clear();
@@ -218,8 +219,8 @@ void view_class::show_list() {
 void view_class::show_delete() {
   shown_page_ = delete_tab;
   tabs_->setCurrentIndex(delete_tab);
-  tabs_->setTabEnabled(edit_tab, doedit);
-  tabs_->setTabEnabled(add_tab, doadd);
+  tabs_->setTabEnabled(edit_tab, doedit && ref_edit1_);
+  tabs_->setTabEnabled(add_tab, doadd && ref_edit1_);
   stack_->setCurrentWidget(list_page_);
   first_->setText(QStringLiteral("DELETE"));
   second_->setText(QStringLiteral("CANCEL"));

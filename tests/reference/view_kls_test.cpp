@@ -270,5 +270,20 @@ TEST_F(view_kls_test, the_menu_opens_it_with_its_parameter_as_a_maintenance_wind
   EXPECT_EQ(seen, 1);
 }
 
+TEST_F(view_kls_test, an_id_whose_editor_is_not_built_lists_and_picks_only) {
+  make("CURVAL");
+  add_rows(path_of("CURVAL"), {{{"val_name", "EUR"}, {"val_cur", 1.3}}});
+  EXPECT_EQ(shown(pick("V_NCURV", "EUR", false,
+                       [](view_kls& v) {
+                         EXPECT_EQ(v.ref_edit1(), nullptr);
+                         EXPECT_FALSE(v.tabs()->isTabEnabled(1));
+                         EXPECT_FALSE(v.tabs()->isTabEnabled(2));
+                         v.set_page("EDIT");
+                         EXPECT_EQ(v.page(), "LIST");
+                         v.cmd_first()->click();
+                       })),
+            "EUREUR");
+}
+
 }  // namespace
 }  // namespace kelt::testing
