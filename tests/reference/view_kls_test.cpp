@@ -5,14 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
 #include <QtTest/QTest>
+#include <deque>
 #include <functional>
 #include <string>
 
 #include "../ui/ui_fixture.h"
 #include "app/main_kv.h"
+#include "app/passw.h"
 #include "data/locks.h"
 #include "reference/ed_kls.h"
 #include "reference/form_class.h"
@@ -44,7 +47,7 @@ class code_name_editor : public ed_kls {
 class view_kls_test : public ui_test {
  protected:
   view_kls_test() {
-    for (const char* e : {"ed_name", "ed_port"}) {
+    for (const char* e : {"ed_name", "ed_port", "ed_mtyp"}) {
       register_classifier_editor(
           e, [](form_class& host, QWidget* parent) { return new code_name_editor(host, parent); });
     }
@@ -283,6 +286,40 @@ TEST_F(view_kls_test, an_id_whose_editor_is_not_built_lists_and_picks_only) {
                          v.cmd_first()->click();
                        })),
             "EUREUR");
+}
+
+TEST_F(view_kls_test, a_lookups_item_type_id_asks_the_level_of_its_classifier) {
+  add_rows(make("REFLIST"), {{{"kod", "V_NTYPD_AD"}, {"pass", 2}}});
+  add_rows(make("MTYP"), {{{"typ", "T001"}, {"acc_name", "AGENCY FEE"}, {"razdel", "D"}}});
+  r.spr.spr_passw = "ADM";
+  // The password windows open inside the browser's own watch, so a watch of their own answers
+  // them (a timer does not fire again while its handler runs).
+  std::deque<QString> typed{"WRONG", "ADM"};
+  std::vector<std::string> pages;
+  int asked = 0;
+  modal_watch watch([&](QWidget* w) {
+    auto* v = qobject_cast<view_kls*>(w);
+    if (!v) return;
+    modal_watch passwords([&](QWidget* p) {
+      auto* pw = qobject_cast<passw_window*>(p);
+      if (!pw) return;
+      ++asked;
+      QTest::keyClicks(pw->field(), typed.front());
+      typed.pop_front();
+      QTest::keyClick(pw->field(), Qt::Key_Return);
+    });
+    EXPECT_EQ(v->passw, 2);
+    v->set_page("EDIT");  // refused: LIST stays
+    pages.push_back(v->page());
+    v->set_page("EDIT");
+    pages.push_back(v->page());
+    v->cmd_second()->click();
+    v->cmd_second()->click();
+  });
+  view_kls::call(app, xb::value("V_NTYPD"));
+  EXPECT_EQ(pages, (std::vector<std::string>{"LIST", "EDIT"}));
+  EXPECT_TRUE(typed.empty());
+  EXPECT_EQ(asked, 2);
 }
 
 }  // namespace
