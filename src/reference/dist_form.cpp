@@ -20,7 +20,6 @@
 #include <QVBoxLayout>
 #include <functional>
 
-#include "data/own_open.h"
 #include "platform/msg/msg.h"
 #include "platform/xbase/error.h"
 #include "platform/xbase/table.h"
@@ -70,20 +69,24 @@ class route_view : public QTreeWidget {
 }  // namespace
 
 dist_form::dist_form(keltrav& app, QWidget* parent, kind k, const char* slot_name)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                          Qt::WindowStaysOnTopHint),
-      app_(app),
-      kind_(k),
-      slot_name_(slot_name) {
+    : form_class(app, parent), app_(app), kind_(k), slot_name_(slot_name) {
+  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                 Qt::WindowStaysOnTopHint);
   setModal(true);
+  nam_bd = "PORTS";
+  set_ord_bd("PORTS2");
+  fld_code = "kod_port";
+  fld_name = "name_port";
+  zag = "Ports";
   setWindowTitle(k == kind::sea ? QStringLiteral("Distances") : QStringLiteral("River Distances"));
   build();
 }
 
 dist_form::~dist_form() {
-  // The grid reads the ports' table until it goes.
+  // The grid reads the ports' table until it goes, and close_dbf closes it.
   delete ports_grid_;
   ports_grid_ = nullptr;
+  close_dbf();
 }
 
 void dist_form::build() {
@@ -93,17 +96,13 @@ void dist_form::build() {
   find_->setObjectName(QStringLiteral("ref_find"));
   find_->setReadOnly(true);
   find_->setFocusPolicy(Qt::NoFocus);
-  ports_grid_ = new list_grid(
-      app_.state(), *this,
-      {{[](const xb::table& t) { return shown(t.text("name_port")); }, {}, {}, true}}, 19);
+  set_ref_find(find_);
+  ports_grid_ = new grid_kls(app_.state(), *this, fld_name,
+                             {{zag, 20, [](const xb::table& t) {
+                                 return std::string(xb::trim_right(t.text("name_port")));
+                               }}});
   ports_grid_->setObjectName(QStringLiteral("ports"));
   auto* left = new QVBoxLayout;
-  auto* heading = new QLabel(QStringLiteral("Ports"));
-  heading->setAlignment(Qt::AlignCenter);
-  QFont bold = heading->font();
-  bold.setBold(true);
-  heading->setFont(bold);
-  left->addWidget(heading);
   left->addWidget(find_);
   left->addWidget(ports_grid_, 1);
 
@@ -208,15 +207,7 @@ bool dist_form::init(std::string_view) {
   tmp_ =
       std::make_unique<tmpdist>(r, kind_ == kind::sea ? tmpdist::kind::sea : tmpdist::kind::river);
   if (!tmp_->made()) return false;
-  ports_ = std::make_unique<own_open>(r, "PORTS");
-  if (!ports_->is_open()) return false;
-  try {
-    ports_->table().set_order("PORTS2");
-    ports_->table().go_top();
-  } catch (const xb::xbase_error& e) {
-    msg::current().stop(e.what(), r.prg_name);
-    return false;
-  }
+  if (!open_dbf()) return false;
   ports_grid_->refresh();
   guard_.take(&app_);
   app_.set_slot(slot_name_, this);
@@ -247,10 +238,6 @@ bool dist_form::run_in_slot(dist_form* w, std::string_view mode) {
 void dist_form::done(int r) {
   guard_.release();
   QDialog::done(r);
-}
-
-std::string dist_form::nam_alias() const {
-  return ports_ && ports_->is_open() ? ports_->alias() : std::string();
 }
 
 void dist_form::init_pic() {

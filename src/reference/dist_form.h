@@ -13,7 +13,8 @@
 #include "app/keltrav.h"
 #include "reference/disp12.h"
 #include "reference/dist_route.h"
-#include "ui/list_grid.h"
+#include "reference/form_class.h"
+#include "reference/grid_kls.h"
 
 class QCheckBox;
 class QEvent;
@@ -25,11 +26,9 @@ class QTreeWidgetItem;
 
 namespace kelt {
 
-class own_open;
-
-// Modal and on top; it holds the main window's guard from init to its end and sits in the
-// slot of its name meanwhile.
-class dist_form : public QDialog, public grid_host {
+// A list window on PORTS in the order of the port names; modal and on top, it holds the main
+// window's guard from init to its end and sits in the slot of its name meanwhile.
+class dist_form : public form_class {
   Q_OBJECT
  public:
   enum class kind { sea, river };
@@ -45,10 +44,6 @@ class dist_form : public QDialog, public grid_host {
   // its init refused.
   static bool run_in_slot(dist_form* w, std::string_view mode);
 
-  // grid_host: the port list over PORTS in the order of the port names.
-  std::string nam_alias() const override;
-  std::string ord_bd() const override { return "PORTS2"; }
-  QLineEdit* ref_find() const override { return find_; }
   // Enter or a double click in the port list: the current port is appended to the route.
   void init_pic() override;
 
@@ -57,7 +52,7 @@ class dist_form : public QDialog, public grid_host {
   // The distances stored from the selected route row's port into the distance list.
   Q_INVOKABLE void disp_group();
 
-  list_grid* port_list() const { return ports_grid_; }
+  grid_kls* port_list() const { return ports_grid_; }
   QTreeWidget* route() const { return route_; }
   QLineEdit* from_field() const { return from_; }
   QLineEdit* to_field() const { return to_; }
@@ -99,9 +94,8 @@ class dist_form : public QDialog, public grid_host {
   kind kind_;
   std::string slot_name_;
   modal_guard guard_;
-  std::unique_ptr<own_open> ports_;
   std::unique_ptr<tmpdist> tmp_;
-  list_grid* ports_grid_ = nullptr;
+  grid_kls* ports_grid_ = nullptr;
   QLineEdit* find_ = nullptr;
   QTreeWidget* route_ = nullptr;
   QLineEdit* from_ = nullptr;

@@ -29,9 +29,10 @@ TEST_F(dist_riv_test, the_window_and_its_controls) {
   EXPECT_TRUE(w->windowFlags() & Qt::WindowStaysOnTopHint);
   QStringList labels;
   for (const QLabel* l : w->findChildren<QLabel*>()) labels << l->text();
-  for (const char* l : {"Ports", "FROM", "TO", "Hrs in Sea", "Hrs Shelt", "Region"}) {
+  for (const char* l : {"FROM", "TO", "Hrs in Sea", "Hrs Shelt", "Region"}) {
     EXPECT_TRUE(labels.contains(QLatin1String(l))) << l;
   }
+  EXPECT_EQ(w->port_list()->model()->headerData(0, Qt::Horizontal, Qt::DisplayRole), "Ports");
   EXPECT_FALSE(labels.contains("Miles"));
   EXPECT_EQ(w->distance_list()->headerItem()->text(0), "From ");
   EXPECT_EQ(w->distance_list()->headerItem()->text(1), "Sea");

@@ -18,6 +18,7 @@
 #include "app/toolship.h"
 #include "dist_fixture.h"
 #include "reference/disp12.h"
+#include "ui/record_objects.h"
 
 namespace kelt::testing {
 namespace {
@@ -33,9 +34,10 @@ TEST_F(distanc_test, the_window_and_its_controls) {
   EXPECT_TRUE(w->windowFlags() & Qt::WindowStaysOnTopHint);
   QStringList labels;
   for (const QLabel* l : w->findChildren<QLabel*>()) labels << l->text();
-  for (const char* l : {"Ports", "FROM", "TO", "Miles", "Region"}) {
+  for (const char* l : {"FROM", "TO", "Miles", "Region"}) {
     EXPECT_TRUE(labels.contains(QLatin1String(l))) << l;
   }
+  EXPECT_EQ(w->port_list()->model()->headerData(0, Qt::Horizontal, Qt::DisplayRole), "Ports");
   EXPECT_EQ(w->distance_list()->headerItem()->text(0), "From ");
   EXPECT_EQ(w->distance_list()->headerItem()->text(1), "miles");
   EXPECT_EQ(w->recalculate_button()->text(), "Recalculate");
@@ -47,6 +49,13 @@ TEST_F(distanc_test, the_window_and_its_controls) {
   EXPECT_EQ(w->port_list()->rows()->rowCount(), 4);
   EXPECT_EQ(w->port_list()->rows()->data(w->port_list()->rows()->index(0, 0)), "ANTWERP")
       << "in the order of the port names";
+  // The ports are the window's table, with their record object, until it goes.
+  ASSERT_NE(r.areas.find("PORTS"), nullptr);
+  EXPECT_EQ(r.areas.find("PORTS")->order(), "PORTS2");
+  EXPECT_NE(record_objects::of(*app_).find("PORTS"), nullptr);
+  w.reset();
+  EXPECT_EQ(r.areas.find("PORTS"), nullptr);
+  EXPECT_EQ(record_objects::of(*app_).find("PORTS"), nullptr);
 }
 
 TEST_F(distanc_test, appending_ports_sums_the_stored_legs_of_the_route) {
