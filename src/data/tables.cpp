@@ -867,6 +867,25 @@ std::vector<table_decl> declare_all() {
 
 }  // namespace
 
+const xb::structure& tmpdist_sea_fields() {
+  static const xb::structure fields({
+      f::c("nameport", 20),  // as PORTS.name_port
+      f::n("dist", 5, 0),    // as DISTPORT.distance
+      f::c("kodport", 4),    // as PORTS.kod_port
+  });
+  return fields;
+}
+
+const xb::structure& tmpdist_river_fields() {
+  static const xb::structure fields({
+      f::c("nameport", 20),
+      f::n("sea", 7, 3),   // as DIST_RIV.hrs_sea
+      f::n("port", 7, 3),  // as DIST_RIV.hrs_port
+      f::c("kodport", 4),
+  });
+  return fields;
+}
+
 const std::vector<table_decl>& all_tables() {
   static const std::vector<table_decl> tables = declare_all();
   return tables;

@@ -66,6 +66,12 @@ const table_decl* find_table(std::string_view logical_name);
 // The catalogued tables in catalogue order (the order a prefix lookup walks).
 const std::vector<const table_decl*>& catalogue();
 
+// The work tables TMPDIST of the sea and the river distance windows: the distances stored
+// from one port, made in dir_tmp for one window and ordered by nameport. No company keeps
+// them, so they stand outside all_tables().
+const xb::structure& tmpdist_sea_fields();
+const xb::structure& tmpdist_river_fields();
+
 // Creates the table file at path with the declared fields (replacing a file of that name)
 // and appends the declared first rows. Throws xb::xbase_error as the engine does.
 void create_table(const table_decl& t, const std::string& path, xb::env& e = xb::env::posix());

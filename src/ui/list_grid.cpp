@@ -71,7 +71,8 @@ ed_grid_colop::ed_grid_colop(list_grid& grid, grid_host& host) : grid_(grid), ho
 
 ed_grid_colop::outcome ed_grid_colop::key_press(int k, int s, QChar ch) {
   if (s != 0) return outcome::platform_default;
-  const bool searched = !ch.isNull() && (ch.isLetterOrNumber() || ch == u'.' || ch == u'-');
+  const bool searched =
+      !ch.isNull() && (ch.isLetterOrNumber() || ch == u'.' || (rules_.dash && ch == u'-'));
   if (searched || k == grid_key::backspace) {
     QString text = host_.ref_find() ? host_.ref_find()->text() : QString();
     while (text.endsWith(u' ')) text.chop(1);
@@ -104,7 +105,7 @@ ed_grid_colop::outcome ed_grid_colop::key_press(int k, int s, QChar ch) {
       return outcome::swallowed;
     case grid_key::enter:
       host_.init_pic();
-      clear_search();
+      if (rules_.enter_clears) clear_search();
       return outcome::swallowed;
     default:
       return outcome::swallowed;
@@ -114,20 +115,43 @@ ed_grid_colop::outcome ed_grid_colop::key_press(int k, int s, QChar ch) {
 void ed_grid_colop::search(QString text) {
   xb::table* t = grid_.table();
   const std::string order = host_.ord_bd();
-  if (!t || order.empty()) return;
+  if (!t) return;
   try {
-    t->set_order(order);
-    for (int pass = 1; pass <= 10; ++pass) {
-      const uint32_t at = t->recno();
-      if (!t->seek(xb::value(xb::utf8_to_cp1252(text.toStdString())))) {
-        t->go(at);
-        break;
+    if (text.isEmpty() && rules_.empty_goes_top) {
+      if (!order.empty()) t->set_order(order);
+      t->go_top();
+      if (QLineEdit* box = host_.ref_find()) box->clear();
+    } else if (!order.empty()) {
+      t->set_order(order);
+      for (int pass = 1; pass <= 10; ++pass) {
+        const uint32_t at = t->recno();
+        if (!t->seek(xb::value(xb::utf8_to_cp1252(text.toStdString())))) {
+          t->go(at);
+          break;
+        }
+        if (QLineEdit* box = host_.ref_find()) box->setText(text);
+        if (!rules_.read_ahead) break;
+        const int key = msg::current().inkey(0.15);
+        // A key read in the last pass is dropped; one without a character continues nothing.
+        if (key == msg::key_none || pass == 10 || key <= 0 || key >= 256) break;
+        text += QChar(key).toUpper();
       }
-      if (QLineEdit* box = host_.ref_find()) box->setText(text);
-      const int key = msg::current().inkey(0.15);
-      // A key read in the last pass is dropped; one without a character continues nothing.
-      if (key == msg::key_none || pass == 10 || key <= 0 || key >= 256) break;
-      text += QChar(key).toUpper();
+    } else if (!rules_.unordered_field.empty()) {
+      // No order: the first row from the top whose field begins with the text.
+      const std::string sought = xb::utf8_to_cp1252(text.toStdString());
+      const uint32_t at = t->recno();
+      bool found = false;
+      for (t->go_top(); !t->eof(); t->skip()) {
+        if (xb::upper(t->text(rules_.unordered_field)).rfind(sought, 0) == 0) {
+          found = true;
+          break;
+        }
+      }
+      if (found) {
+        if (QLineEdit* box = host_.ref_find()) box->setText(text);
+      } else {
+        t->go(at);
+      }
     }
   } catch (const xb::xbase_error& e) {
     msg::current().stop(e.what(), "Keltravenor");

@@ -5,6 +5,7 @@
 // lists voyages, grid_fixt fixtures.
 #include <QTableView>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ui/table_model.h"
@@ -49,6 +50,17 @@ constexpr int backspace = 127;
 // Modifier state bits.
 constexpr int shift_bit = 1, ctrl_bit = 2, alt_bit = 4;
 
+// How a grid's type-ahead reads the keys. The main windows' lists take "-" as well, read
+// further keys ahead for 0.15 s each and search only an ordered list; the classifier lists
+// take one key at a time and seek an unordered list by its name field from the top.
+struct type_ahead_rules {
+  bool dash = true;             // "-" extends the search text
+  bool read_ahead = true;       // after a find, keys typed within 0.15 s extend the search
+  std::string unordered_field;  // without an order: the field sought from the top ("" none)
+  bool empty_goes_top = false;  // an empty search text goes to the first row
+  bool enter_clears = true;     // Enter empties the search text after init_pic()
+};
+
 // The type-ahead of a read-only grid cell. Not copyable.
 class ed_grid_colop {
  public:
@@ -59,6 +71,8 @@ class ed_grid_colop {
   enum class outcome { swallowed, platform_default };
   // One key press: code k, modifier state s and the character typed (null for none).
   outcome key_press(int k, int s, QChar ch);
+  void set_rules(type_ahead_rules rules) { rules_ = std::move(rules); }
+  const type_ahead_rules& rules() const { return rules_; }
 
  private:
   void search(QString text);
@@ -66,6 +80,7 @@ class ed_grid_colop {
 
   list_grid& grid_;
   grid_host& host_;
+  type_ahead_rules rules_;
 };
 
 class list_grid : public QTableView {
@@ -83,6 +98,8 @@ class list_grid : public QTableView {
 
   // Reads the table again and puts the cursor on the record the table stands on.
   void refresh();
+  // The type-ahead's rules (the main windows' by default).
+  void set_type_ahead(type_ahead_rules rules) { colop_.set_rules(std::move(rules)); }
 
  protected:
   void keyPressEvent(QKeyEvent* e) override;

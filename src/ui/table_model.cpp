@@ -82,9 +82,13 @@ QVariant table_model::data(const QModelIndex& index, int role) const {
   }
 }
 
-QVariant table_model::headerData(int, Qt::Orientation o, int role) const {
-  // The host window draws its own column labels above the grid.
-  if (o == Qt::Horizontal && role == Qt::DisplayRole) return QString();
+QVariant table_model::headerData(int section, Qt::Orientation o, int role) const {
+  // Without headings of its own the host window draws its column labels above the grid.
+  if (o == Qt::Horizontal && role == Qt::DisplayRole) {
+    return section >= 0 && section < static_cast<int>(headings_.size())
+               ? headings_[static_cast<size_t>(section)]
+               : QString();
+  }
   return {};
 }
 

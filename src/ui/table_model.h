@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/xbase/table.h"
@@ -43,6 +44,8 @@ class table_model : public QAbstractTableModel {
   int row_of(uint32_t recno) const;
   // The font bold cells are drawn in (the grid's, made bold).
   void set_font(const QFont& f) { font_ = f; }
+  // Column headings the grid shows itself (empty: the host window draws its own labels).
+  void set_headings(std::vector<QString> headings) { headings_ = std::move(headings); }
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -64,6 +67,7 @@ class table_model : public QAbstractTableModel {
   std::function<std::string()> alias_;
   std::vector<grid_column> columns_;
   std::vector<row> rows_;
+  std::vector<QString> headings_;
   QFont font_;
 };
 
