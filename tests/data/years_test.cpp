@@ -22,12 +22,18 @@ using kelt_test::write_file;
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 
-// The real disk, except that creating one named file fails as a full disk would.
+// The real disk, except that creating one named file (or the copy made to become it, named
+// after it) fails as a full disk would.
 class failing_env : public xb::env_wrapper {
  public:
   explicit failing_env(std::string name) : name_(std::move(name)) {}
   std::unique_ptr<xb::file> open(const std::string& path, xb::open_mode mode) override {
-    if (mode == xb::open_mode::create_new && fs::path(path).filename() == name_) {
+    const fs::path want(name_);
+    const fs::path p(path);
+    const bool named =
+        p.filename() == want || (p.stem().string().rfind(want.stem().string() + ".", 0) == 0 &&
+                                 p.extension() == want.extension());
+    if (mode == xb::open_mode::create_new && named) {
       throw xb::xbase_error(xb::errc::io, path, "no space left on device");
     }
     return env_wrapper::open(path, mode);

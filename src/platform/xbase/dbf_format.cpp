@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <random>
 #include <vector>
 
 #include "platform/xbase/error.h"
@@ -338,6 +339,23 @@ void rename_unless_done(env& e, const std::string& from, const std::string& to) 
 
 std::string temp_path(const std::string& target) {
   return target + ".kt~";
+}
+
+std::string fresh_path(const std::string& target, env& e) {
+  static std::random_device seed;
+  std::filesystem::path p(target);
+  const std::string ext = p.extension().string();
+  for (;;) {
+    char suffix[24];
+    std::snprintf(suffix, sizeof suffix, ".kt%08x%08x", seed(), seed());
+    std::filesystem::path candidate = p;
+    candidate.replace_filename(p.stem().string() + suffix + ext);
+    const std::string c = candidate.string();
+    if (!e.exists(c) && !e.exists(memo_path_for(c, memo_kind::fpt)) &&
+        !e.exists(memo_path_for(c, memo_kind::dbt))) {
+      return c;
+    }
+  }
 }
 
 std::string pack_marker_path(const std::string& table_path) {

@@ -6,12 +6,15 @@
 
 #include <algorithm>
 #include <csignal>
+#include <filesystem>
 #include <functional>
 #include <set>
 #include <thread>
+#include <utility>
 
 #include "child_process.h"
 #include "engine_fixture.h"
+#include "platform/xbase/dbf_format.h"
 #include "platform/xbase/table.h"
 
 namespace xb {
@@ -384,6 +387,60 @@ TEST_F(multiprocess_test, tags_follow_a_large_change_by_another_process) {
   EXPECT_EQ(mine->recno(), 1001u);
   ASSERT_TRUE(mine->seek(value("4701")));  // equal keys: the first in record order
   EXPECT_EQ(mine->recno(), 75u);
+}
+
+// Making a table that may be missing for several users at once: put in place only while its
+// name is free, with its rows, memo file first; a memo file in place without its table is
+// waited for while its maker holds it and taken over when nobody does.
+TEST_F(multiprocess_test, making_a_table_never_replaces_what_another_user_made) {
+  const std::string p = path("made.dbf");
+  const std::string memo = path("made.fpt");
+  const structure s{field_def::c("who", 1), field_def::m("note")};
+  auto one_row = [](const char* who) {
+    return [who](table& t) {
+      record r = t.blank_record(true);
+      r["who"] = who;
+      r["note"] = std::string("by ") + who;
+      t.append(r);
+    };
+  };
+  auto files = [&] {
+    std::set<std::string> names;
+    for (const auto& f : std::filesystem::directory_iterator(dir_)) {
+      names.insert(f.path().filename().string());
+    }
+    return names;
+  };
+  auto rows = [&] {
+    auto t = table::open(p);
+    return t->reccount() == 1 ? t->text("who") + t->memo("note") : std::string("?");
+  };
+  const std::set<std::string> made{"made.dbf", "made.fpt"};
+
+  ASSERT_TRUE(table::make(p, s, table::placing::if_free, env::posix(), one_row("A")));
+  EXPECT_FALSE(table::make(p, s, table::placing::if_free, env::posix(), one_row("B")));
+  EXPECT_EQ(rows(), "Aby A");
+  EXPECT_EQ(files(), made);
+
+  // A memo file whose maker is gone: nobody holds it, so it is replaced.
+  std::filesystem::remove(p);
+  ASSERT_TRUE(table::make(p, s, table::placing::if_free, env::posix(), one_row("C")));
+  EXPECT_EQ(rows(), "Cby C");
+  EXPECT_EQ(files(), made);
+
+  // A memo file whose maker is at work: waited for until its table comes.
+  const std::string table_bytes = read_bytes(p);
+  std::filesystem::remove(p);
+  auto maker = env::posix().open(memo, open_mode::read_write);
+  ASSERT_TRUE(maker->try_lock(dbf::lock_making, 1, lock_kind::exclusive));
+  const std::string id = maker->identity();
+  struct finishing_env : env_wrapper {
+    std::function<void()> on_sleep;
+    void sleep(double) override { std::exchange(on_sleep, nullptr)(); }
+  } e;
+  e.on_sleep = [&] { write_bytes(p, table_bytes); };  // the other maker puts its table in place
+  EXPECT_FALSE(table::make(p, s, table::placing::if_free, e, one_row("D")));
+  EXPECT_EQ(env::posix().open(memo, open_mode::read_only)->identity(), id);
 }
 
 }  // namespace
