@@ -166,15 +166,18 @@ std::unique_ptr<file> open_current(env& e, const std::string& path, bool read_on
                         exclusive ? "table is open by another user"
                                   : "table is open exclusively by another user");
     }
-    // A rewrite may have renamed a new file over the one opened before the lock was taken.
-    bool current;
-    try {
-      current = e.open(path, open_mode::read_only)->identity() == f->identity();
-    } catch (const xbase_error& err) {
-      if (err.code() != errc::not_found) throw;
-      current = false;
-    }
-    if (current && !dbf::finish_pack(e, path)) return f;
+    // A rewrite may have renamed a new file over the one opened before the lock was taken;
+    // and another open may finish a pending pack while this one looks: the file is the path's
+    // only once the marker is handled.
+    auto current = [&] {
+      try {
+        return e.open(path, open_mode::read_only)->identity() == f->identity();
+      } catch (const xbase_error& err) {
+        if (err.code() != errc::not_found) throw;
+        return false;
+      }
+    };
+    if (current() && !dbf::finish_pack(e, path) && current()) return f;
     if (attempt == 5) throw xbase_error(errc::file_in_use, path, "table is being rewritten");
   }
 }

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <random>
+#include <utility>
 
 #include "engine_fixture.h"
 #include "platform/xbase/dbf_format.h"
@@ -439,6 +440,43 @@ TEST_F(table_test, a_pack_stopped_at_any_point_leaves_the_table_whole) {
     again->go_top();
     EXPECT_EQ(again->memo("note"), text_of(1));
   }
+}
+
+TEST_F(table_test, an_open_racing_another_through_a_stopped_pack_gets_the_packed_file) {
+  const std::string p = path("race.dbf");
+  table::create(p, structure{field_def::n("n", 3), field_def::m("note")});
+  {
+    auto t = table::open(p, {.exclusive = true});
+    for (int i = 1; i <= 3; ++i) {
+      t->append_blank();
+      t->put("n", i);
+      t->put("note", "text " + std::to_string(i));
+    }
+    t->go(2);
+    t->remove();
+  }
+  failing_env cut;
+  cut.fail_rename = 2;  // the memo file renamed into place, the table not
+  EXPECT_EQ(code_of([&] { table::open(p, {.exclusive = true}, cut)->pack(); }), errc::io);
+  // The other open finishes the pack just after this one found its file current.
+  struct racing_env final : env_wrapper {
+    std::function<void()> first_look;
+    bool exists(const std::string& path) override {
+      if (first_look && path.size() > 4 && path.substr(path.size() - 4) == ".pak") {
+        std::exchange(first_look, nullptr)();
+      }
+      return env_wrapper::exists(path);
+    }
+  } e;
+  std::unique_ptr<table> other;
+  e.first_look = [&] { other = table::open(p); };
+  auto t = table::open(p, {}, e);
+  ASSERT_TRUE(other);
+  EXPECT_EQ(t->identity(), other->identity());
+  EXPECT_EQ(t->reccount(), 2u);
+  t->go(2);
+  EXPECT_EQ(t->num("n"), 3);
+  EXPECT_EQ(t->memo("note"), "text 3");
 }
 
 TEST_F(table_test, record_objects_with_and_without_memos) {
