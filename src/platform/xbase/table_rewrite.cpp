@@ -271,8 +271,12 @@ void table::zap() {
   p.f->write_at(h.size(), &mark, 1);
   p.f->truncate(h.size() + 1);
   if (memo_file* m = p.sf->memo()) {
-    memo_file::create(*p.e, m->path(), m->kind(),
+    // Made whole beside the old one and renamed over it: a zap cut anywhere leaves a memo
+    // file that opens, never an empty one.
+    const std::string tmp = dbf::temp_path(m->path());
+    memo_file::create(*p.e, tmp, m->kind(),
                       m->kind() == dbf::memo_kind::fpt ? m->block_size() : 512);
+    p.e->rename(tmp, m->path());
   }
   p.locked_rec = 0;
   p.sf->reload_all(*p.e, *p.f, true);

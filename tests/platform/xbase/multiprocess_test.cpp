@@ -443,5 +443,52 @@ TEST_F(multiprocess_test, making_a_table_never_replaces_what_another_user_made) 
   EXPECT_EQ(env::posix().open(memo, open_mode::read_only)->identity(), id);
 }
 
+// A zap killed at any of its file calls leaves a table that opens, with its records or without.
+TEST_F(multiprocess_test, a_zap_killed_anywhere_leaves_a_table_that_opens) {
+  // The real disk, but the process dies at one point: just after a memo file is created (before
+  // anything is written into it), or just before or after a rename.
+  struct killing_env final : env_wrapper {
+    enum class at { created_memo, before_rename, after_rename } point;
+    explicit killing_env(at p) : point(p) {}
+    std::unique_ptr<file> open(const std::string& path, open_mode mode) override {
+      auto f = env_wrapper::open(path, mode);
+      if (point == at::created_memo && mode == open_mode::create_always &&
+          path.find(".fpt") != std::string::npos) {
+        ::_exit(0);
+      }
+      return f;
+    }
+    void rename(const std::string& from, const std::string& to) override {
+      if (point == at::before_rename) ::_exit(0);
+      env_wrapper::rename(from, to);
+      if (point == at::after_rename) ::_exit(0);
+    }
+  };
+  for (auto point : {killing_env::at::created_memo, killing_env::at::before_rename,
+                     killing_env::at::after_rename}) {
+    SCOPED_TRACE(static_cast<int>(point));
+    const std::string p = make_table();
+    {
+      auto t = table::open(p);
+      for (int i = 0; i < 3; ++i) {
+        t->append_blank();
+        t->put("note", "text " + std::to_string(i));
+      }
+    }
+    child zapper([&] {
+      killing_env e(point);
+      table::open(p, {.exclusive = true}, e)->zap();
+      return 1;  // not reached: the kill comes first
+    });
+    ASSERT_EQ(zapper.wait(), 0);
+    std::unique_ptr<table> t;
+    ASSERT_NO_THROW(t = table::open(p));
+    EXPECT_TRUE(t->reccount() == 0 || t->reccount() == 3);
+    t->append_blank();
+    t->put("note", "after the zap");
+    EXPECT_EQ(t->memo("note"), "after the zap");
+  }
+}
+
 }  // namespace
 }  // namespace xb
