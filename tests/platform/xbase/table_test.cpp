@@ -795,6 +795,50 @@ TEST_F(table_test, tags_stay_sorted_through_many_changes) {
   }
 }
 
+// A number is stored to its last digit when its shortest form fits the field's decimals, and
+// rounded by the 15-digit rule otherwise; a column change leaves the stored texts alone, even
+// one that another program wrote to more digits than a double holds.
+TEST_F(table_test, numbers_are_stored_to_their_last_digit_and_kept_by_column_changes) {
+  const struct {
+    field_def f;
+    double in;
+    const char* stored;
+  } cases[] = {
+      {field_def::n("whole", 16), 1234567890123456, "1234567890123456"},
+      {field_def::f("fine", 20, 8), 123456789.12345678, "  123456789.12345678"},
+      {field_def::n("half", 6, 2), 2.675, "  2.68"},
+      {field_def::n("product", 6, 2), 1.3 * 0.35, "  0.46"},
+  };
+  std::vector<field_def> defs;
+  for (const auto& c : cases) defs.push_back(c.f);
+  defs.push_back(field_def::n("other", 20));
+  const std::string p = path("digits.dbf");
+  table::create(p, structure(defs));
+  const std::string other = "12345678901234567891";  // as another program wrote it
+  {
+    auto t = table::open(p, {.exclusive = true});
+    t->append_blank();
+    for (const auto& c : cases) t->put(c.f.name, c.in);
+    for (const auto& c : cases) EXPECT_EQ(t->text(c.f.name), c.stored) << c.f.name;
+  }
+  std::string bytes = read_bytes(p);
+  const size_t at = le16(bytes, 8) + 1 + 16 + 20 + 6 + 6;
+  bytes.replace(at, other.size(), other);
+  write_bytes(p, bytes);
+
+  auto t = table::open(p, {.exclusive = true});
+  t->add_field(field_def::c("added", 3));
+  t->alter_field("half", field_def::n("half", 7, 3));
+  t->go(1);
+  for (const auto& c : cases) {
+    if (c.f.name != "half") {
+      EXPECT_EQ(t->text(c.f.name), c.stored) << c.f.name;
+    }
+  }
+  EXPECT_EQ(t->text("half"), "  2.680");
+  EXPECT_EQ(t->text("other"), other);
+}
+
 TEST_F(table_test, filters_locate_count_and_sum) {
   auto t = coded({{"A", 10, "A"}, {"B", 20, "S"}, {"C", 30, "A"}, {"D", 40, "S"}, {"E", 50, "A"}});
   EXPECT_EQ(t->count(), 5u);
