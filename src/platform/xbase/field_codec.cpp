@@ -223,7 +223,8 @@ value decode_field(const field_def& f, const char* record) {
       if (is_blank(raw)) return value(datetime());
       auto jd = static_cast<int32_t>(get_u32(p));
       auto ms = static_cast<int32_t>(get_u32(p + 4));
-      if (jd <= 0) return value(datetime());
+      // A day outside the calendar is damage, read as empty like other unreadable values.
+      if (!date::in_calendar(jd)) return value(datetime());
       if (ms < 0 || ms >= 86400000) ms = 0;
       return value(datetime(date::from_julian(jd), ms));
     }
