@@ -32,6 +32,10 @@ inline constexpr uint64_t lock_record_base = 0x40000000;
 // is there too, so a memo file found without its table tells a maker at work from one gone.
 inline constexpr uint64_t lock_making = 0x7FFFFFFC;
 
+// The most record bytes (count times record length) of a table this engine opens: it keeps
+// every record in memory, and the format's files end at 2 GiB.
+inline constexpr uint64_t max_table_bytes = uint64_t{1} << 31;
+
 enum class memo_kind { none, fpt, dbt };
 
 // What the header of a table says; the stored header and record lengths are authoritative.
