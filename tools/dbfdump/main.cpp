@@ -28,7 +28,8 @@ constexpr std::string_view usage_text =
              blanks (converted from Windows-1252); N and F as stored, without blanks; I the
              integer; Y with 4 decimals; B the shortest text that reads back as the same
              number; D yyyy-mm-dd; T yyyy-mm-ddThh:mm:ss; L T, F or empty; M the memo text;
-             G its size in bytes. An empty date, number or logic value is an empty field.
+             G its size in bytes. An empty date, number or logic value is an empty field. Fields
+             whose names repeat are each printed, in their order.
 --structure  prints one line name,type,width,decimals per field, without a header line.
 --create     makes OUT.dbf (and its memo file) from a structure in the --structure form and
              rows in the --csv form; the header row names "_deleted" and fields in any order,

@@ -176,7 +176,7 @@ meta read_meta(file& f) {
 
   std::shared_ptr<structure> s;
   try {
-    s = std::make_shared<structure>(defs);
+    s = std::make_shared<structure>(defs, structure::names::as_stored);
   } catch (const xbase_error& e) {
     damaged(f, e.reason());
   }
@@ -214,6 +214,8 @@ void stamp_header(char* header, uint32_t count, uint32_t counter, date today) {
 
 std::string build_header(const structure& s, uint8_t version, uint8_t codepage, uint32_t count,
                          uint32_t counter, date today) {
+  // Tables whose names repeat are read as other programs left them, never made.
+  if (s.repeats_names()) throw xbase_error(errc::invalid, "", "field names repeat");
   if (s.record_length() > 0xFFFF) {
     throw xbase_error(errc::invalid, "",
                       "record length " + std::to_string(s.record_length()) + " is too long");

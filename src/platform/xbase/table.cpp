@@ -50,6 +50,17 @@ const value& record::operator[](std::string_view field) const {
   return const_cast<record&>(*this)[field];
 }
 
+value& record::at(size_t index) {
+  if (!structure_ || index >= values_.size()) {
+    throw xbase_error(errc::not_found, "", "the record has no field " + std::to_string(index + 1));
+  }
+  return values_[index];
+}
+
+const value& record::at(size_t index) const {
+  return const_cast<record&>(*this).at(index);
+}
+
 // ---------------------------------------------------------------- impl: writes
 
 void table::impl::count_write() {
@@ -453,15 +464,23 @@ uint32_t table::reccount() const {
 // ---------------------------------------------------------------- fields
 
 value table::get(std::string_view name) const {
+  return get(p_->field(name));
+}
+
+value table::get(const field_def& field) const {
   p_->settle(true);
-  const field_def& f = p_->field(name);
+  const field_def& f = p_->field(field);
   if (f.is_memo()) return value(p_->sf->read_memo(f, p_->current()));
   return decode_field(f, p_->current());
 }
 
 std::string table::text(std::string_view name) const {
+  return text(p_->field(name));
+}
+
+std::string table::text(const field_def& field) const {
   p_->settle(true);
-  const field_def& f = p_->field(name);
+  const field_def& f = p_->field(field);
   const char* rec = p_->current();
   switch (f.type) {
     case ftype::memo:
@@ -479,17 +498,29 @@ std::string table::text(std::string_view name) const {
 }
 
 double table::num(std::string_view name) const {
-  return naming(p_->path, [&] { return get(name).as_number(); });
+  return num(p_->field(name));
+}
+
+double table::num(const field_def& f) const {
+  return naming(p_->path, [&] { return get(f).as_number(); });
 }
 
 date table::dat(std::string_view name) const {
-  value v = get(name);
+  return dat(p_->field(name));
+}
+
+date table::dat(const field_def& f) const {
+  value v = get(f);
   if (v.kind() == vkind::datetime) return v.as_datetime().day();
   return naming(p_->path, [&] { return v.as_date(); });
 }
 
 datetime table::dtm(std::string_view name) const {
-  value v = get(name);
+  return dtm(p_->field(name));
+}
+
+datetime table::dtm(const field_def& f) const {
+  value v = get(f);
   if (v.kind() == vkind::date) return datetime(v.as_date(), 0);
   return naming(p_->path, [&] { return v.as_datetime(); });
 }
@@ -499,9 +530,13 @@ bool table::logic(std::string_view name) const {
 }
 
 std::string table::memo(std::string_view name) const {
+  return memo(p_->field(name));
+}
+
+std::string table::memo(const field_def& field) const {
   p_->settle(true);
-  const field_def& f = p_->field(name);
-  if (!f.is_memo()) return text(name);
+  const field_def& f = p_->field(field);
+  if (!f.is_memo()) return text(f);
   return p_->sf->read_memo(f, p_->current());
 }
 

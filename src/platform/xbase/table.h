@@ -34,6 +34,9 @@ class record {
   // Throws xbase_error(not_found) for a field the record does not hold.
   value& operator[](std::string_view field);
   const value& operator[](std::string_view field) const;
+  // By position in fields() (the way to a field whose name another field has too).
+  value& at(size_t index);
+  const value& at(size_t index) const;
   // Whether the memo fields were copied in (scatter with memos).
   bool with_memo() const { return with_memo_; }
 
@@ -121,6 +124,14 @@ class table : private memo_source {
   datetime dtm(std::string_view field) const;
   bool logic(std::string_view field) const;
   std::string memo(std::string_view field) const;
+  // The same for a field given by its definition in fields(), reached by position: a table
+  // another program wrote may repeat a name, and the name finds only the first.
+  value get(const field_def& field) const;
+  std::string text(const field_def& field) const;
+  double num(const field_def& field) const;
+  date dat(const field_def& field) const;
+  datetime dtm(const field_def& field) const;
+  std::string memo(const field_def& field) const;
   // Writes one field at once (memo fields take their text). Throws value_too_wide or
   // wrong_type naming the field; the record is then unchanged.
   void put(std::string_view field, const value& v);

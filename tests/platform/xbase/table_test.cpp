@@ -839,6 +839,51 @@ TEST_F(table_test, numbers_are_stored_to_their_last_digit_and_kept_by_column_cha
   EXPECT_EQ(t->text("other"), other);
 }
 
+// Another program's table whose field names repeat: it opens, the name finds the first field,
+// each is reached by position and both survive a scatter and gather; making such a table or
+// changing its columns stays refused.
+TEST_F(table_test, a_table_whose_field_names_repeat_opens_and_keeps_both_fields) {
+  using xb_test::descriptor;
+  const std::string p = path("twice.dbf");
+  write_bytes(
+      p, xb_test::dbf_bytes(0x03,
+                            descriptor("NAME", 'C', 5, 0, 1) + descriptor("NAME", 'C', 5, 0, 6) +
+                                descriptor("N", 'N', 3, 0, 11),
+                            14, " ALPHAFIRST  1 BETA SECND  2", 2));
+  {
+    auto t = table::open(p, {.exclusive = true});
+    const structure& s = t->fields();
+    ASSERT_EQ(s.size(), 3u);
+    EXPECT_TRUE(s.repeats_names());
+    EXPECT_EQ(s.find("name"), 0);
+    t->go(2);
+    EXPECT_EQ(t->text("name"), "BETA ");
+    EXPECT_EQ(t->text(s[0]), "BETA ");
+    EXPECT_EQ(t->text(s[1]), "SECND");
+    EXPECT_EQ(t->get(s[1]), value("SECND"));
+
+    record r = t->scatter();
+    EXPECT_EQ(r["name"], value("BETA "));
+    EXPECT_EQ(r.at(1), value("SECND"));
+    r.at(1) = "OTHER";
+    r.at(2) = 7;
+    t->gather(r);
+    EXPECT_EQ(t->text(s[0]), "BETA ");
+    EXPECT_EQ(t->text(s[1]), "OTHER");
+
+    EXPECT_EQ(code_of([&] { t->add_field(field_def::c("more", 2)); }), errc::invalid);
+    EXPECT_EQ(code_of([&] { t->alter_field("n", field_def::n("n", 4)); }), errc::invalid);
+    EXPECT_EQ(code_of([&] { table::create(path("copy.dbf"), s); }), errc::invalid);
+    EXPECT_FALSE(std::filesystem::exists(path("copy.dbf")));
+  }
+  auto t = table::open(p);
+  t->go(2);
+  EXPECT_EQ(t->text(t->fields()[1]), "OTHER");
+  EXPECT_EQ(t->num("n"), 7);
+  t->go(1);
+  EXPECT_EQ(t->text(t->fields()[1]), "FIRST");
+}
+
 TEST_F(table_test, filters_locate_count_and_sum) {
   auto t = coded({{"A", 10, "A"}, {"B", 20, "S"}, {"C", 30, "A"}, {"D", 40, "S"}, {"E", 50, "A"}});
   EXPECT_EQ(t->count(), 5u);
