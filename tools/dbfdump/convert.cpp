@@ -126,6 +126,15 @@ std::string format_currency(double n) {
   return buf;
 }
 
+bool unreadable_date(const xb::table& t, const xb::field_def& f) {
+  if (f.type != xb::ftype::date || !t.dat(f).empty()) return false;
+  // Blanks, zero bytes and zero digits are how programs store no date.
+  const std::string raw = t.text(f);
+  return raw.find_first_not_of(std::string_view(" \0"
+                                                "0",
+                                                3)) != std::string::npos;
+}
+
 std::string field_text(const xb::table& t, const xb::field_def& f) {
   switch (f.type) {
     case xb::ftype::character:
