@@ -5,8 +5,10 @@
 #include <memory>
 #include <system_error>
 
+#include "platform/xbase/dbf_format.h"
 #include "platform/xbase/env.h"
 #include "platform/xbase/error.h"
+#include "platform/xbase/table.h"
 
 namespace kelt {
 
@@ -61,7 +63,10 @@ bool dirmake(const std::string& dir) {
   return false;
 }
 
-void copy_file_new(const std::string& from, const std::string& to, xb::env& e) {
+namespace {
+
+// Copies from into a new file at to (exclusively created); a partial copy is removed.
+void copy_bytes(const std::string& from, const std::string& to, xb::env& e) {
   std::unique_ptr<xb::file> in = e.open(from, xb::open_mode::read_only);
   std::unique_ptr<xb::file> out = e.open(to, xb::open_mode::create_new);
   try {
@@ -78,6 +83,42 @@ void copy_file_new(const std::string& from, const std::string& to, xb::env& e) {
     e.remove(to);
     throw;
   }
+}
+
+}  // namespace
+
+void copy_file_new(const std::string& from, const std::string& to, xb::env& e) {
+  if (e.exists(to)) throw xb::xbase_error(xb::errc::exists, to, "file is there already");
+  // Copied under a name of its own and put in place whole: nobody reads a half-copied file.
+  const std::string made = xb::dbf::fresh_path(to, e);
+  copy_bytes(from, made, e);
+  try {
+    e.rename_noreplace(made, to);
+  } catch (...) {
+    e.remove(made);
+    throw;
+  }
+}
+
+bool copy_table_new(const std::string& from, const std::string& to, xb::env& e) {
+  if (e.resolve_case(to)) return false;
+  const std::string made = xb::dbf::fresh_path(to, e);
+  try {
+    for (xb::dbf::memo_kind kind : {xb::dbf::memo_kind::fpt, xb::dbf::memo_kind::dbt}) {
+      if (auto memo = e.resolve_case(xb::dbf::memo_path_for(from, kind))) {
+        copy_bytes(*memo, xb::dbf::memo_path_for(made, kind), e);
+        break;
+      }
+    }
+    copy_bytes(from, made, e);
+  } catch (...) {
+    for (xb::dbf::memo_kind kind : {xb::dbf::memo_kind::fpt, xb::dbf::memo_kind::dbt}) {
+      e.remove(xb::dbf::memo_path_for(made, kind));
+    }
+    e.remove(made);
+    throw;
+  }
+  return xb::table::place_new(made, to, e);
 }
 
 bool dirremove(const std::string& dir) {

@@ -42,13 +42,6 @@ void ask_missing(run& r, const std::string& path) {
   }
 }
 
-std::string memo_of(const std::string& dbf_path) {
-  std::filesystem::path p(dbf_path);
-  const std::string ext = p.extension().string();
-  const bool upper_case = !ext.empty() && ext == xb::upper(ext);
-  return p.replace_extension(upper_case ? ".FPT" : ".fpt").string();
-}
-
 // Builds a year table in the template directory (replacing the template's file) and copies it,
 // with its memo file, into the year.
 void build_through_template(run& r, const table_decl& t, const std::string& path) {
@@ -58,10 +51,7 @@ void build_through_template(run& r, const table_decl& t, const std::string& path
   std::filesystem::create_directory(tdir, ec);
   const std::string built = path_join(tdir, t.file_for(t.name));
   new_file(r, t.name, built);
-  copy_file_new(r.env().resolve_case(built).value_or(built), path, r.env());
-  if (auto memo = r.env().resolve_case(memo_of(built))) {
-    copy_file_new(*memo, memo_of(path), r.env());
-  }
+  copy_table_new(r.env().resolve_case(built).value_or(built), path, r.env());
 }
 
 // Makes the file of an entry that the catalogue knows how to make; a failure leaves it missing
@@ -72,17 +62,17 @@ void make_if_missing(run& r, const table_decl& t, const std::string& path) {
     switch (t.entry->missing) {
       case if_missing::question:
         return;
+      // Users may make the same table at the same moment: each makes it whole under a name of
+      // its own, and the first to put it in place wins; the others open that one.
       case if_missing::built_empty:
       case if_missing::built_with_first_rows:
-        new_file(r, t.name, path);
-        return;
       case if_missing::created_by_catalogue:
-        create_table(t, path, r.env());
+        make_table(t, path, r.env());
         return;
       case if_missing::copied_from_template: {
         const std::string from =
             path_join(std::filesystem::path(path).parent_path().string(), t.entry->template_file);
-        if (auto found = r.env().resolve_case(from)) copy_file_new(*found, path, r.env());
+        if (auto found = r.env().resolve_case(from)) copy_table_new(*found, path, r.env());
         return;
       }
       case if_missing::built_from_template_dir:

@@ -75,5 +75,9 @@ const xb::structure& tmpdist_river_fields();
 // Creates the table file at path with the declared fields (replacing a file of that name)
 // and appends the declared first rows. Throws xb::xbase_error as the engine does.
 void create_table(const table_decl& t, const std::string& path, xb::env& e = xb::env::posix());
+// Makes the table as create_table does, complete with its first rows before it is put in
+// place, unless a table is at path already: another user's table is never replaced. False
+// when another user made it meanwhile (open that one).
+bool make_table(const table_decl& t, const std::string& path, xb::env& e = xb::env::posix());
 
 }  // namespace kelt

@@ -1,8 +1,7 @@
 // Lookups over the declared tables, and the creation of a table from its declaration.
-#include <memory>
+#include <functional>
 
 #include "data/tables.h"
-#include "platform/xbase/dbf_format.h"
 #include "platform/xbase/text.h"
 
 namespace kelt {
@@ -39,18 +38,23 @@ const std::vector<const table_decl*>& catalogue() {
   return entries;
 }
 
+namespace {
+
+bool make_declared(const table_decl& t, const std::string& path, xb::table::placing how,
+                   xb::env& e) {
+  std::function<void(xb::table&)> fill;
+  if (!t.first_rows.empty()) fill = [&](xb::table& tbl) { xb::append_rows(tbl, t.first_rows); };
+  return xb::table::make(path, t.fields, how, e, fill);
+}
+
+}  // namespace
+
 void create_table(const table_decl& t, const std::string& path, xb::env& e) {
-  xb::table::create(path, t.fields, e);
-  if (t.first_rows.empty()) return;
-  try {
-    std::unique_ptr<xb::table> tbl = xb::table::open(path, {.exclusive = true}, e);
-    xb::append_rows(*tbl, t.first_rows);
-  } catch (...) {
-    // A table without its first rows would be taken as made: leave none behind.
-    e.remove(path);
-    if (t.fields.has_memo()) e.remove(xb::dbf::memo_path_for(path, xb::dbf::memo_kind::fpt));
-    throw;
-  }
+  make_declared(t, path, xb::table::placing::replace, e);
+}
+
+bool make_table(const table_decl& t, const std::string& path, xb::env& e) {
+  return make_declared(t, path, xb::table::placing::if_free, e);
 }
 
 }  // namespace kelt

@@ -36,6 +36,18 @@ std::vector<std::filesystem::path> template_files(const std::string& dir) {
   return files;
 }
 
+bool is_table(const std::filesystem::path& p) {
+  return xb::upper(p.extension().string()) == ".DBF";
+}
+
+// Whether p is the memo file of a table beside it.
+bool memo_of_a_table(xb::env& e, const std::filesystem::path& p) {
+  const std::string ext = xb::upper(p.extension().string());
+  if (ext != ".FPT" && ext != ".DBT") return false;
+  std::filesystem::path table = p;
+  return e.resolve_case(table.replace_extension(".dbf").string()).has_value();
+}
+
 bool built_by_program(const table_decl& t) {
   if (!t.entry) return false;
   switch (t.entry->missing) {
@@ -72,8 +84,14 @@ bool new_year(run& r, std::string_view year_variable, xb::env& e) {
     const std::string to = path_join(dir, from.filename().string());
     // A year directory that lacks only some tables keeps the ones it has.
     if (e.resolve_case(to)) continue;
+    // A memo file goes with its table, put in place before it.
+    if (memo_of_a_table(e, from)) continue;
     try {
-      copy_file_new(from.string(), to, e);
+      if (is_table(from)) {
+        copy_table_new(from.string(), to, e);
+      } else {
+        copy_file_new(from.string(), to, e);
+      }
     } catch (const xb::xbase_error&) {
       if (e.resolve_case(to)) continue;  // another user made the same year meanwhile
       m.stop("Can't Copy " + from.string() + " To " + dir, r.prg_name);

@@ -162,5 +162,62 @@ TEST_F(users_test, a_record_held_by_another_user_is_granted_after_release) {
   EXPECT_EQ(holder.wait(), 0);
 }
 
+// Users opening a missing table at one moment: the first to put it in place made it whole (its
+// first rows in it), the others open that one; nobody is asked about a missing file and every
+// record each user appends is there, memo texts with them.
+TEST_F(users_test, users_making_one_missing_table_at_once_keep_every_record) {
+  struct table_case {
+    const char* name;
+    const char* text;
+    const char* memo;  // "" when the table has none
+    uint32_t first_rows;
+  };
+  constexpr int users = 8;
+  constexpr int appends = 25;
+  for (const table_case& c :
+       {table_case{"RAZD_BUD", "name", "", 14}, table_case{"USERDOCS", "doc_name", "doc_m", 0}}) {
+    SCOPED_TRACE(c.name);
+    start_gate gate;
+    std::vector<child> all;
+    for (int u = 0; u < users; ++u) {
+      all.push_back(as_user(&gate, [&c, u](run& user) {
+        const std::string alias = opn_basa(user, c.name);
+        const auto* shown = dynamic_cast<const msg::scripted*>(&msg::current());
+        if (alias.empty() || !shown || shown->count() != 0) throw std::runtime_error("not opened");
+        xb::table& t = user.areas.get(alias);
+        for (int i = 0; i < appends; ++i) {
+          xb::record rec = t.blank_record(true);
+          const std::string mark = "u" + std::to_string(u) + "-" + std::to_string(i);
+          rec[c.text] = mark;
+          if (*c.memo) rec[c.memo] = "memo of " + mark;
+          for (;;) {
+            try {
+              t.append(rec);
+              break;
+            } catch (const xb::xbase_error& e) {
+              if (e.code() != xb::errc::record_in_use) throw;
+            }
+          }
+        }
+      }));
+    }
+    gate.open();
+    for (child& ch : all) ASSERT_EQ(ch.wait(), 0);
+
+    auto t = xb::table::open(path_of(c.name));
+    ASSERT_EQ(t->reccount(), c.first_rows + users * appends);
+    std::set<std::string> marks;
+    for (uint32_t n = c.first_rows + 1; n <= t->reccount(); ++n) {
+      t->go(n);
+      const std::string mark(xb::trim(t->text(c.text)));
+      marks.insert(mark);
+      if (*c.memo) {
+        EXPECT_EQ(t->memo(c.memo), "memo of " + mark);
+      }
+    }
+    EXPECT_EQ(marks.size(), size_t{users * appends});
+  }
+}
+
 }  // namespace
 }  // namespace kelt::testing

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -22,12 +23,18 @@ using kelt_test::write_file;
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 
-// The real disk, except that creating one named file fails as a full disk would.
+// The real disk, except that creating one named file (or the copy made to become it, named
+// after it) fails as a full disk would.
 class failing_env : public xb::env_wrapper {
  public:
   explicit failing_env(std::string name) : name_(std::move(name)) {}
   std::unique_ptr<xb::file> open(const std::string& path, xb::open_mode mode) override {
-    if (mode == xb::open_mode::create_new && fs::path(path).filename() == name_) {
+    const fs::path want(name_);
+    const fs::path p(path);
+    const bool named =
+        p.filename() == want || (p.stem().string().rfind(want.stem().string() + ".", 0) == 0 &&
+                                 p.extension() == want.extension());
+    if (mode == xb::open_mode::create_new && named) {
       throw xb::xbase_error(xb::errc::io, path, "no space left on device");
     }
     return env_wrapper::open(path, mode);
@@ -86,6 +93,32 @@ TEST_F(new_year_test, a_partial_year_directory_keeps_its_tables) {
   EXPECT_FALSE(fs::exists(dir("2006/chart.dbf")));
   EXPECT_EQ(read_file(dir("2006/voyage.dbf")), "template voyage.dbf");
   EXPECT_EQ(read_file(dir("2006/ch_memo.fpt")), "template ch_memo.fpt");
+}
+
+// Another user may open the year's tables while they are copied: each file is copied under a
+// name of its own and put in place whole, a table's memo file before the table.
+TEST_F(new_year_test, each_copy_is_put_in_place_whole_memo_file_first) {
+  write_file(dir("NEW_YEAR/chart.fpt"), "template chart.fpt");
+  struct placing_env final : xb::env_wrapper {
+    std::vector<std::string> placed, created;
+    std::unique_ptr<xb::file> open(const std::string& path, xb::open_mode mode) override {
+      if (mode == xb::open_mode::create_new) created.push_back(fs::path(path).filename());
+      return env_wrapper::open(path, mode);
+    }
+    void rename_noreplace(const std::string& from, const std::string& to) override {
+      env_wrapper::rename_noreplace(from, to);
+      placed.push_back(fs::path(to).filename());
+    }
+  } disk;
+  m.answers.push_back(msg::answer::yes);
+  EXPECT_TRUE(new_year(r, "cur_year", disk));
+  EXPECT_EQ(disk.placed,
+            (std::vector<std::string>{"ch_memo.fpt", "chart.fpt", "chart.dbf", "voyage.dbf"}));
+  for (const std::string& f : disk.placed) {
+    EXPECT_EQ(read_file(dir("2006/" + f)), "template " + f);
+    EXPECT_EQ(std::count(disk.created.begin(), disk.created.end(), f), 0) << f;
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir("2006")), fs::directory_iterator()), 4);
 }
 
 TEST_F(new_year_test, a_failed_copy_is_reported_and_the_year_not_taken) {

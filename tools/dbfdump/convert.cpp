@@ -126,34 +126,43 @@ std::string format_currency(double n) {
   return buf;
 }
 
+bool unreadable_date(const xb::table& t, const xb::field_def& f) {
+  if (f.type != xb::ftype::date || !t.dat(f).empty()) return false;
+  // Blanks, zero bytes and zero digits are how programs store no date.
+  const std::string raw = t.text(f);
+  return raw.find_first_not_of(std::string_view(" \0"
+                                                "0",
+                                                3)) != std::string::npos;
+}
+
 std::string field_text(const xb::table& t, const xb::field_def& f) {
   switch (f.type) {
     case xb::ftype::character:
-      return xb::cp1252_to_utf8(xb::trim_right(t.text(f.name)));
+      return xb::cp1252_to_utf8(xb::trim_right(t.text(f)));
     case xb::ftype::numeric:
     case xb::ftype::floating:
-      return trimmed(t.text(f.name));
+      return trimmed(t.text(f));
     case xb::ftype::integer:
-      return std::to_string(static_cast<long long>(t.num(f.name)));
+      return std::to_string(static_cast<long long>(t.num(f)));
     case xb::ftype::currency:
-      return format_currency(t.num(f.name));
+      return format_currency(t.num(f));
     case xb::ftype::double_:
-      return format_double(t.num(f.name));
+      return format_double(t.num(f));
     case xb::ftype::date:
-      return format_date(t.dat(f.name));
+      return format_date(t.dat(f));
     case xb::ftype::datetime:
-      return format_datetime(t.dtm(f.name));
+      return format_datetime(t.dtm(f));
     case xb::ftype::logical: {
       // The stored byte, so that a blank or '?' (no value) stays apart from false.
-      std::string s = trimmed(t.text(f.name));
+      std::string s = trimmed(t.text(f));
       if (s.empty() || s == "?") return "";
       char c = s[0];
       return c == 'T' || c == 't' || c == 'Y' || c == 'y' ? "T" : "F";
     }
     case xb::ftype::memo:
-      return xb::cp1252_to_utf8(t.memo(f.name));
+      return xb::cp1252_to_utf8(t.memo(f));
     case xb::ftype::general:
-      return std::to_string(t.memo(f.name).size());
+      return std::to_string(t.memo(f).size());
     case xb::ftype::nullflags:
       break;
   }

@@ -21,8 +21,11 @@ class convert_error : public std::runtime_error {
 // Whether a field is shown (the hidden null-flags column is not).
 bool is_visible(const xb::field_def& f);
 
-// The current record's field in dump form, UTF-8.
+// The current record's field in dump form, UTF-8. f is one of t.fields(), reached by its
+// position (a name another field repeats finds only the first).
 std::string field_text(const xb::table& t, const xb::field_def& f);
+// Whether the current record's date field holds a text that is no date (it dumps as empty).
+bool unreadable_date(const xb::table& t, const xb::field_def& f);
 
 // Dump forms of single values: yyyy-mm-dd, yyyy-mm-ddThh:mm:ss (empty: ""), the shortest text
 // that reads back as the same double, a number with 4 decimals.

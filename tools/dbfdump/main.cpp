@@ -28,7 +28,10 @@ constexpr std::string_view usage_text =
              blanks (converted from Windows-1252); N and F as stored, without blanks; I the
              integer; Y with 4 decimals; B the shortest text that reads back as the same
              number; D yyyy-mm-dd; T yyyy-mm-ddThh:mm:ss; L T, F or empty; M the memo text;
-             G its size in bytes. An empty date, number or logic value is an empty field.
+             G its size in bytes. An empty date, number or logic value is an empty field. A
+             date field holding a text that is no date dumps as empty, with a warning on
+             stderr naming the record and the field. Fields whose names repeat are each
+             printed, in their order.
 --structure  prints one line name,type,width,decimals per field, without a header line.
 --create     makes OUT.dbf (and its memo file) from a structure in the --structure form and
              rows in the --csv form; the header row names "_deleted" and fields in any order,
@@ -62,7 +65,15 @@ void dump_csv(const std::string& path) {
   t->show_deleted(true);
   for (t->go_top(); !t->eof(); t->skip()) {
     row.assign(1, t->deleted() ? "1" : "0");
-    for (const auto* f : fields) row.push_back(dbfdump::field_text(*t, *f));
+    for (const auto* f : fields) {
+      row.push_back(dbfdump::field_text(*t, *f));
+      // The engine reads such a value as empty; whoever moves the data out must see it.
+      if (dbfdump::unreadable_date(*t, *f)) {
+        std::cerr << "dbfdump: " << path << ": record " << t->recno() << ", field " << f->name
+                  << ": \"" << xb::cp1252_to_utf8(t->text(*f))
+                  << "\" is no date, dumped as empty\n";
+      }
+    }
     dbfdump::write_csv_row(std::cout, row);
   }
 }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <random>
 #include <vector>
 
 #include "platform/xbase/error.h"
@@ -175,7 +176,7 @@ meta read_meta(file& f) {
 
   std::shared_ptr<structure> s;
   try {
-    s = std::make_shared<structure>(defs);
+    s = std::make_shared<structure>(defs, structure::names::as_stored);
   } catch (const xbase_error& e) {
     damaged(f, e.reason());
   }
@@ -213,6 +214,8 @@ void stamp_header(char* header, uint32_t count, uint32_t counter, date today) {
 
 std::string build_header(const structure& s, uint8_t version, uint8_t codepage, uint32_t count,
                          uint32_t counter, date today) {
+  // Tables whose names repeat are read as other programs left them, never made.
+  if (s.repeats_names()) throw xbase_error(errc::invalid, "", "field names repeat");
   if (s.record_length() > 0xFFFF) {
     throw xbase_error(errc::invalid, "",
                       "record length " + std::to_string(s.record_length()) + " is too long");
@@ -338,6 +341,23 @@ void rename_unless_done(env& e, const std::string& from, const std::string& to) 
 
 std::string temp_path(const std::string& target) {
   return target + ".kt~";
+}
+
+std::string fresh_path(const std::string& target, env& e) {
+  static std::random_device seed;
+  std::filesystem::path p(target);
+  const std::string ext = p.extension().string();
+  for (;;) {
+    char suffix[24];
+    std::snprintf(suffix, sizeof suffix, ".kt%08x%08x", seed(), seed());
+    std::filesystem::path candidate = p;
+    candidate.replace_filename(p.stem().string() + suffix + ext);
+    const std::string c = candidate.string();
+    if (!e.exists(c) && !e.exists(memo_path_for(c, memo_kind::fpt)) &&
+        !e.exists(memo_path_for(c, memo_kind::dbt))) {
+      return c;
+    }
+  }
 }
 
 std::string pack_marker_path(const std::string& table_path) {

@@ -28,6 +28,13 @@ inline constexpr uint64_t lock_open_mode = 0x7FFFFFFF;
 inline constexpr uint64_t lock_table = 0x7FFFFFFE;
 inline constexpr uint64_t lock_header = 0x7FFFFFFD;
 inline constexpr uint64_t lock_record_base = 0x40000000;
+// On a memo file: held by the user who made it, from before it is put in place until its table
+// is there too, so a memo file found without its table tells a maker at work from one gone.
+inline constexpr uint64_t lock_making = 0x7FFFFFFC;
+
+// The most record bytes (count times record length) of a table this engine opens: it keeps
+// every record in memory, and the format's files end at 2 GiB.
+inline constexpr uint64_t max_table_bytes = uint64_t{1} << 31;
 
 enum class memo_kind { none, fpt, dbt };
 
@@ -93,6 +100,10 @@ std::string memo_path_for(const std::string& table_path, memo_kind kind);
 
 // The name a new file is written under before it is renamed to target.
 std::string temp_path(const std::string& target);
+// A name beside target that no file has, for a file this process makes and then puts at
+// target: target's stem with a random suffix, its extension kept (so a table's memo file
+// name follows from it), and the memo names of that stem free too.
+std::string fresh_path(const std::string& target, env& e);
 // The marker beside a table.
 std::string pack_marker_path(const std::string& table_path);
 

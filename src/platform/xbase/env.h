@@ -54,6 +54,9 @@ class env {
   virtual bool exists(const std::string& path) = 0;
   virtual void remove(const std::string& path) = 0;  // no error when missing
   virtual void rename(const std::string& from, const std::string& to) = 0;
+  // Moves from to the name to only while no file has that name: a file another user put there
+  // meanwhile is never replaced (errc::exists).
+  virtual void rename_noreplace(const std::string& from, const std::string& to) = 0;
   // The existing path whose last component equals path's ignoring ASCII case (the exact
   // name first); nullopt when there is none.
   virtual std::optional<std::string> resolve_case(const std::string& path) = 0;
@@ -81,6 +84,9 @@ class env_wrapper : public env {
   bool exists(const std::string& path) override { return inner_->exists(path); }
   void remove(const std::string& path) override { inner_->remove(path); }
   void rename(const std::string& from, const std::string& to) override { inner_->rename(from, to); }
+  void rename_noreplace(const std::string& from, const std::string& to) override {
+    inner_->rename_noreplace(from, to);
+  }
   std::optional<std::string> resolve_case(const std::string& path) override {
     return inner_->resolve_case(path);
   }

@@ -191,6 +191,14 @@ class posix_env final : public env {
     if (::rename(from.c_str(), to.c_str()) != 0) fail(errno, from, "cannot rename");
   }
 
+  void rename_noreplace(const std::string& from, const std::string& to) override {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return;
+    if (errno != EINVAL && errno != ENOSYS) fail(errno, to, "cannot rename");
+    // A file system without the flag: a second link, taken only while the name is free.
+    if (::link(from.c_str(), to.c_str()) != 0) fail(errno, to, "cannot rename");
+    remove(from);
+  }
+
   std::optional<std::string> resolve_case(const std::string& path) override {
     if (exists(path)) return path;
     std::filesystem::path p(path);

@@ -27,10 +27,33 @@ struct decimal {
   int exp10 = 0;
 };
 
+// The digits of n's shortest form that reads back as n, as scientific "d.ddde+XX" gives them.
+decimal parse_scientific(const char* p) {
+  decimal r;
+  if (*p == '-') {
+    r.negative = true;
+    ++p;
+  }
+  r.digits += *p++;
+  if (*p == '.') ++p;
+  while (*p >= '0' && *p <= '9') r.digits += *p++;
+  int e = 0;
+  if (*p == 'e' || *p == 'E') e = std::atoi(p + 1);
+  r.exp10 = e + 1;
+  while (!r.digits.empty() && r.digits.back() == '0') r.digits.pop_back();
+  return r;
+}
+
 decimal to_decimal(double n, int decimals) {
   decimal r;
   if (n == 0) return r;
   char buf[40];
+  // A number whose shortest form needs no more decimals than the field holds is written as
+  // that form, to its last digit (beyond 15 significant digits too): nothing to round.
+  auto res = std::to_chars(buf, buf + sizeof buf - 1, n, std::chars_format::scientific);
+  *res.ptr = '\0';
+  decimal shortest = parse_scientific(buf);
+  if (static_cast<long>(shortest.digits.size()) - shortest.exp10 <= decimals) return shortest;
   std::snprintf(buf, sizeof buf, "%.14e", n);  // [-]d.dddddddddddddde[+-]XX
   const char* p = buf;
   if (*p == '-') {
@@ -200,7 +223,8 @@ value decode_field(const field_def& f, const char* record) {
       if (is_blank(raw)) return value(datetime());
       auto jd = static_cast<int32_t>(get_u32(p));
       auto ms = static_cast<int32_t>(get_u32(p + 4));
-      if (jd <= 0) return value(datetime());
+      // A day outside the calendar is damage, read as empty like other unreadable values.
+      if (!date::in_calendar(jd)) return value(datetime());
       if (ms < 0 || ms >= 86400000) ms = 0;
       return value(datetime(date::from_julian(jd), ms));
     }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <new>
 
 #include "platform/xbase/error.h"
 
@@ -95,7 +96,18 @@ void shared_file::open_memo(env& e, bool writable) {
 
 void shared_file::read_records(file& f, uint32_t count, std::vector<char>& out) const {
   uint64_t bytes = uint64_t{count} * meta_.record_length;
-  out.resize(bytes);
+  if (bytes > dbf::max_table_bytes) {
+    throw xbase_error(errc::damaged, path_,
+                      "record count " + std::to_string(count) + " makes " + std::to_string(bytes) +
+                          " bytes of records, more than the " +
+                          std::to_string(dbf::max_table_bytes) + " a table may hold");
+  }
+  try {
+    out.resize(bytes);
+  } catch (const std::bad_alloc&) {
+    throw xbase_error(errc::io, path_,
+                      "not enough memory for " + std::to_string(count) + " records");
+  }
   if (bytes == 0) return;
   if (f.read_at(meta_.header_length, out.data(), bytes) < bytes) {
     throw xbase_error(errc::damaged, path_,

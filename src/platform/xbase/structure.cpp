@@ -57,14 +57,18 @@ field_def field_def::f(std::string name, uint16_t width, uint8_t decimals) {
 // ---- structure
 
 structure::structure(std::initializer_list<field_def> fields) : fields_(fields) {
-  layout();
+  layout(names::unique);
 }
 
 structure::structure(std::vector<field_def> fields) : fields_(std::move(fields)) {
-  layout();
+  layout(names::unique);
 }
 
-void structure::layout() {
+structure::structure(std::vector<field_def> fields, names n) : fields_(std::move(fields)) {
+  layout(n);
+}
+
+void structure::layout(names n) {
   uint32_t offset = 1;
   for (size_t i = 0; i < fields_.size(); ++i) {
     field_def& f = fields_[i];
@@ -74,9 +78,11 @@ void structure::layout() {
                         "field name '" + f.name + "' must have 1 to 10 characters");
     }
     for (size_t j = 0; j < i; ++j) {
-      if (fields_[j].name == f.name) {
+      if (fields_[j].name != f.name) continue;
+      if (n == names::unique) {
         throw xbase_error(errc::invalid, "", "field name '" + f.name + "' appears twice");
       }
+      repeats_names_ = true;
     }
     switch (f.type) {
       case ftype::date:

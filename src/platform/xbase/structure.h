@@ -60,6 +60,10 @@ class structure {
   // numbers).
   structure(std::initializer_list<field_def> fields);
   explicit structure(std::vector<field_def> fields);
+  // A structure read from a file: other programs write tables whose field names repeat, and
+  // those are kept (a lookup by name finds the first; the others are reached by position).
+  enum class names { unique, as_stored };
+  structure(std::vector<field_def> fields, names n);
 
   const std::vector<field_def>& fields() const { return fields_; }
   size_t size() const { return fields_.size(); }
@@ -70,11 +74,14 @@ class structure {
   // Bytes per record, the deleted flag included.
   uint32_t record_length() const { return record_length_; }
   bool has_memo() const;
+  // Whether two fields share a name (only in a structure read as stored).
+  bool repeats_names() const { return repeats_names_; }
 
  private:
-  void layout();
+  void layout(names n);
   std::vector<field_def> fields_;
   uint32_t record_length_ = 1;
+  bool repeats_names_ = false;
 };
 
 }  // namespace xb

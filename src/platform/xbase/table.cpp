@@ -50,6 +50,17 @@ const value& record::operator[](std::string_view field) const {
   return const_cast<record&>(*this)[field];
 }
 
+value& record::at(size_t index) {
+  if (!structure_ || index >= values_.size()) {
+    throw xbase_error(errc::not_found, "", "the record has no field " + std::to_string(index + 1));
+  }
+  return values_[index];
+}
+
+const value& record::at(size_t index) const {
+  return const_cast<record&>(*this).at(index);
+}
+
 // ---------------------------------------------------------------- impl: writes
 
 void table::impl::count_write() {
@@ -166,15 +177,18 @@ std::unique_ptr<file> open_current(env& e, const std::string& path, bool read_on
                         exclusive ? "table is open by another user"
                                   : "table is open exclusively by another user");
     }
-    // A rewrite may have renamed a new file over the one opened before the lock was taken.
-    bool current;
-    try {
-      current = e.open(path, open_mode::read_only)->identity() == f->identity();
-    } catch (const xbase_error& err) {
-      if (err.code() != errc::not_found) throw;
-      current = false;
-    }
-    if (current && !dbf::finish_pack(e, path)) return f;
+    // A rewrite may have renamed a new file over the one opened before the lock was taken;
+    // and another open may finish a pending pack while this one looks: the file is the path's
+    // only once the marker is handled.
+    auto current = [&] {
+      try {
+        return e.open(path, open_mode::read_only)->identity() == f->identity();
+      } catch (const xbase_error& err) {
+        if (err.code() != errc::not_found) throw;
+        return false;
+      }
+    };
+    if (current() && !dbf::finish_pack(e, path) && current()) return f;
     if (attempt == 5) throw xbase_error(errc::file_in_use, path, "table is being rewritten");
   }
 }
@@ -203,35 +217,129 @@ std::unique_ptr<table> table::open(const std::string& path, open_options options
 
 namespace {
 
-// Writes bytes as a new file beside target and renames it over target, so a failure leaves
-// either the old file or the new one whole.
-void replace_file(env& e, const std::string& target, const std::string& bytes) {
-  std::string tmp = dbf::temp_path(target);
-  e.remove(tmp);
-  {
-    auto f = e.open(tmp, open_mode::create_new);
-    f->write_at(0, bytes.data(), bytes.size());
+// The memo file beside a table made under a name of its own, and its kind.
+std::optional<std::pair<std::string, dbf::memo_kind>> made_memo(env& e, const std::string& made) {
+  for (dbf::memo_kind kind : {dbf::memo_kind::fpt, dbf::memo_kind::dbt}) {
+    std::string m = dbf::memo_path_for(made, kind);
+    if (e.exists(m)) return std::make_pair(m, kind);
   }
-  e.rename(tmp, target);
+  return std::nullopt;
+}
+
+void remove_made(env& e, const std::string& made) noexcept {
+  try {
+    if (auto m = made_memo(e, made)) e.remove(m->first);
+    e.remove(made);
+  } catch (const xbase_error&) {
+  }
+}
+
+// Whether path names the file f has open.
+bool names(env& e, const std::string& path, file& f) {
+  try {
+    return e.open(path, open_mode::read_only)->identity() == f.identity();
+  } catch (const xbase_error&) {
+    return false;
+  }
+}
+
+// Puts a made memo file at target while the name is free. One there already belongs to a
+// maker between its two steps (it holds the making lock: wait for its table) or to one gone
+// (nobody holds the lock: replace it). False when the table appeared meanwhile.
+bool place_memo(env& e, const std::string& made, const std::string& target,
+                const std::string& table_path) {
+  constexpr int tries = 500;  // 10 ms apart: a maker between its two renames takes far less
+  for (int i = 0;; ++i) {
+    if (e.resolve_case(table_path)) return false;
+    try {
+      e.rename_noreplace(made, target);
+      return true;
+    } catch (const xbase_error& err) {
+      if (err.code() != errc::exists) throw;
+    }
+    std::unique_ptr<file> there;
+    try {
+      there = e.open(target, open_mode::read_write);
+    } catch (const xbase_error& err) {
+      if (err.code() != errc::not_found) throw;
+      continue;
+    }
+    if (there->try_lock(dbf::lock_making, 1, lock_kind::exclusive)) {
+      // Checked again under its lock: the table may have come, or the file be another by now.
+      if (e.resolve_case(table_path)) return false;
+      if (names(e, target, *there)) {
+        e.rename(made, target);
+        return true;
+      }
+      continue;
+    }
+    if (i == tries) {
+      throw xbase_error(errc::file_in_use, table_path, "table is being made by another user");
+    }
+    e.sleep(0.01);
+  }
 }
 
 }  // namespace
 
-void table::create(const std::string& path, const structure& s, env& e, uint8_t codepage) {
+bool table::place_new(const std::string& made, const std::string& path, env& e) {
+  auto memo = made_memo(e, made);
+  std::unique_ptr<file> held;
+  std::string memo_path;
+  try {
+    if (memo) {
+      held = e.open(memo->first, open_mode::read_write);
+      if (!held->try_lock(dbf::lock_making, 1, lock_kind::exclusive)) {
+        throw xbase_error(errc::file_in_use, memo->first, "memo file is held by another user");
+      }
+      memo_path = memo_target(e, path, memo->second);
+      if (!place_memo(e, memo->first, memo_path, path)) {
+        remove_made(e, made);
+        return false;
+      }
+    }
+    e.rename_noreplace(made, path);
+    return true;
+  } catch (const xbase_error& err) {
+    // Only what this call made goes: the memo file it put in place while it still names it.
+    if (held && !memo_path.empty() && names(e, memo_path, *held)) e.remove(memo_path);
+    remove_made(e, made);
+    if (err.code() == errc::exists) return false;
+    throw;
+  }
+}
+
+bool table::make(const std::string& path, const structure& s, placing how, env& e,
+                 const std::function<void(table&)>& fill, uint8_t codepage) {
   const std::string target = e.resolve_case(path).value_or(path);
   std::string bytes =
       naming(target, [&] { return dbf::build_header(s, 0x30, codepage, 0, 0, e.today()); });
   bytes.push_back(dbf::eof_mark);
-  const std::string memo = memo_target(e, target, dbf::memo_kind::fpt);
-  if (s.has_memo()) {
-    std::string tmp = dbf::temp_path(memo);
-    e.remove(tmp);
-    memo_file::create(e, tmp, dbf::memo_kind::fpt, 64);
-    e.rename(tmp, memo);
-  } else {
-    e.remove(memo);
+  const std::string made = dbf::fresh_path(target, e);
+  try {
+    if (s.has_memo()) {
+      memo_file::create(e, dbf::memo_path_for(made, dbf::memo_kind::fpt), dbf::memo_kind::fpt, 64);
+    }
+    e.open(made, open_mode::create_new)->write_at(0, bytes.data(), bytes.size());
+    if (fill) fill(*open(made, {.exclusive = true}, e));
+    if (how == placing::if_free) return place_new(made, target, e);
+    // A rebuild: memo file first, so the old table never stands beside the new memo file.
+    const std::string memo = memo_target(e, target, dbf::memo_kind::fpt);
+    if (s.has_memo()) {
+      e.rename(dbf::memo_path_for(made, dbf::memo_kind::fpt), memo);
+    } else {
+      e.remove(memo);
+    }
+    e.rename(made, target);
+    return true;
+  } catch (...) {
+    remove_made(e, made);
+    throw;
   }
-  replace_file(e, target, bytes);
+}
+
+void table::create(const std::string& path, const structure& s, env& e, uint8_t codepage) {
+  make(path, s, placing::replace, e, {}, codepage);
 }
 
 bool write_codepage_mark(const std::string& path, uint8_t mark, env& e) {
@@ -356,15 +464,23 @@ uint32_t table::reccount() const {
 // ---------------------------------------------------------------- fields
 
 value table::get(std::string_view name) const {
+  return get(p_->field(name));
+}
+
+value table::get(const field_def& field) const {
   p_->settle(true);
-  const field_def& f = p_->field(name);
+  const field_def& f = p_->field(field);
   if (f.is_memo()) return value(p_->sf->read_memo(f, p_->current()));
   return decode_field(f, p_->current());
 }
 
 std::string table::text(std::string_view name) const {
+  return text(p_->field(name));
+}
+
+std::string table::text(const field_def& field) const {
   p_->settle(true);
-  const field_def& f = p_->field(name);
+  const field_def& f = p_->field(field);
   const char* rec = p_->current();
   switch (f.type) {
     case ftype::memo:
@@ -382,17 +498,29 @@ std::string table::text(std::string_view name) const {
 }
 
 double table::num(std::string_view name) const {
-  return naming(p_->path, [&] { return get(name).as_number(); });
+  return num(p_->field(name));
+}
+
+double table::num(const field_def& f) const {
+  return naming(p_->path, [&] { return get(f).as_number(); });
 }
 
 date table::dat(std::string_view name) const {
-  value v = get(name);
+  return dat(p_->field(name));
+}
+
+date table::dat(const field_def& f) const {
+  value v = get(f);
   if (v.kind() == vkind::datetime) return v.as_datetime().day();
   return naming(p_->path, [&] { return v.as_date(); });
 }
 
 datetime table::dtm(std::string_view name) const {
-  value v = get(name);
+  return dtm(p_->field(name));
+}
+
+datetime table::dtm(const field_def& f) const {
+  value v = get(f);
   if (v.kind() == vkind::date) return datetime(v.as_date(), 0);
   return naming(p_->path, [&] { return v.as_datetime(); });
 }
@@ -402,9 +530,13 @@ bool table::logic(std::string_view name) const {
 }
 
 std::string table::memo(std::string_view name) const {
+  return memo(p_->field(name));
+}
+
+std::string table::memo(const field_def& field) const {
   p_->settle(true);
-  const field_def& f = p_->field(name);
-  if (!f.is_memo()) return text(name);
+  const field_def& f = p_->field(field);
+  if (!f.is_memo()) return text(f);
   return p_->sf->read_memo(f, p_->current());
 }
 

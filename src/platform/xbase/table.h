@@ -34,6 +34,9 @@ class record {
   // Throws xbase_error(not_found) for a field the record does not hold.
   value& operator[](std::string_view field);
   const value& operator[](std::string_view field) const;
+  // By position in fields() (the way to a field whose name another field has too).
+  value& at(size_t index);
+  const value& at(size_t index) const;
   // Whether the memo fields were copied in (scatter with memos).
   bool with_memo() const { return with_memo_; }
 
@@ -66,6 +69,22 @@ class table : private memo_source {
   // structure has memo or general fields), replacing a file of that name. Not opened.
   static void create(const std::string& path, const structure& s, env& e = env::posix(),
                      uint8_t codepage = 0);
+  // How a table made complete under another name is put at its path.
+  enum class placing {
+    replace,  // over the file there (a rebuild by its owner)
+    if_free,  // only while no table has the name: another user's table is never replaced
+  };
+  // Makes a new table as create does, complete under a name of its own (fill, when given,
+  // runs on an exclusive open of it: its first rows), then puts it at path. False when
+  // placing if_free finds another user's table there (what this call made is removed).
+  static bool make(const std::string& path, const structure& s, placing how, env& e,
+                   const std::function<void(table&)>& fill = {}, uint8_t codepage = 0);
+  // Puts a table file made complete at a name of this process's own (dbf::fresh_path of
+  // path), with its memo file beside it when it has one, at path unless a table is there:
+  // the memo file first, each only while its name is free. A memo file found in place
+  // without its table is waited for while its maker is at work and replaced when the maker
+  // is gone. False when another user's table holds the name; the made files are then removed.
+  static bool place_new(const std::string& made, const std::string& path, env& e);
 
   table(const table&) = delete;
   table& operator=(const table&) = delete;
@@ -105,6 +124,14 @@ class table : private memo_source {
   datetime dtm(std::string_view field) const;
   bool logic(std::string_view field) const;
   std::string memo(std::string_view field) const;
+  // The same for a field given by its definition in fields(), reached by position: a table
+  // another program wrote may repeat a name, and the name finds only the first.
+  value get(const field_def& field) const;
+  std::string text(const field_def& field) const;
+  double num(const field_def& field) const;
+  date dat(const field_def& field) const;
+  datetime dtm(const field_def& field) const;
+  std::string memo(const field_def& field) const;
   // Writes one field at once (memo fields take their text). Throws value_too_wide or
   // wrong_type naming the field; the record is then unchanged.
   void put(std::string_view field, const value& v);

@@ -187,6 +187,13 @@ struct table::impl {
     if (i < 0) throw xbase_error(errc::not_found, path, "no field " + upper(name));
     return fields()[static_cast<size_t>(i)];
   }
+  // A field given by its definition: one of this table's by position (so a name that repeats
+  // reaches each of its fields), else looked up by its name.
+  const field_def& field(const field_def& f) const {
+    const auto& all = fields().fields();
+    if (!all.empty() && &f >= all.data() && &f < all.data() + all.size()) return f;
+    return field(f.name);
+  }
 
   void need_writable() const {
     if (read_only) throw xbase_error(errc::access_denied, path, "table is open read-only");

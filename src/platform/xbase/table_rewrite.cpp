@@ -271,8 +271,12 @@ void table::zap() {
   p.f->write_at(h.size(), &mark, 1);
   p.f->truncate(h.size() + 1);
   if (memo_file* m = p.sf->memo()) {
-    memo_file::create(*p.e, m->path(), m->kind(),
+    // Made whole beside the old one and renamed over it: a zap cut anywhere leaves a memo
+    // file that opens, never an empty one.
+    const std::string tmp = dbf::temp_path(m->path());
+    memo_file::create(*p.e, tmp, m->kind(),
                       m->kind() == dbf::memo_kind::fpt ? m->block_size() : 512);
+    p.e->rename(tmp, m->path());
   }
   p.locked_rec = 0;
   p.sf->reload_all(*p.e, *p.f, true);
@@ -325,7 +329,12 @@ void table::restructure(std::vector<field_def> defs, const std::vector<int>& sou
       if (source[j] < 0) continue;
       const field_def& of = os[static_cast<size_t>(source[j])];
       const field_def& nf = (*ns)[j];
-      if (nf.is_memo() && of.is_memo()) {
+      if (!nf.is_memo() && nf.type != ftype::nullflags && nf.type == of.type &&
+          nf.width == of.width && nf.decimals == of.decimals) {
+        // A field the change leaves as it was keeps its stored text, byte for byte: a number
+        // another program wrote to more digits than a double holds stays as written.
+        std::memcpy(nrec + nf.offset, orec + of.offset, nf.width);
+      } else if (nf.is_memo() && of.is_memo()) {
         dbf::set_memo_block(nf, nrec, dbf::memo_block(of, orec));
       } else if (nf.is_memo()) {
         std::string t = text_form(*p.sf, of, orec);

@@ -27,6 +27,9 @@ class date {
   // "yyyymmdd" as a D field stores it; eight blanks give the empty date; nullopt when malformed.
   static std::optional<date> parse_dtos(std::string_view yyyymmdd);
   static date today();
+  // Whether a Julian day number lies in the calendar this type reads and writes
+  // (01.01.0001 to 31.12.9999).
+  static constexpr bool in_calendar(int64_t jd) { return jd >= 1721426 && jd <= 5373484; }
 
   bool empty() const { return jd_ == 0; }
   int32_t julian() const { return jd_; }

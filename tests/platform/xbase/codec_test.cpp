@@ -279,13 +279,32 @@ TEST_F(codec_test, wrong_kinds_are_refused) {
   EXPECT_EQ(get("dat"), value(date::from_ymd(2024, 5, 2)));
 }
 
+// A date-time's day number and milliseconds as a T field stores them.
+std::string moment_bytes(uint32_t day, uint32_t ms) {
+  std::string b(8, '\0');
+  for (int i = 0; i < 4; ++i) {
+    b[static_cast<size_t>(i)] = static_cast<char>(day >> (8 * i));
+    b[static_cast<size_t>(4 + i)] = static_cast<char>(ms >> (8 * i));
+  }
+  return b;
+}
+
 TEST_F(codec_test, unreadable_stored_values) {
   struct row {
     const char* field;
     std::string bytes;
     value v;
   };
+  const datetime first = datetime::from_parts(1, 1, 1, 0, 0);
+  const datetime last = datetime::from_parts(9999, 12, 31, 23, 59, 59);
   const row rows[] = {
+      // Day numbers outside the calendar (before 01.01.0001, after 31.12.9999) read as empty.
+      {"moment", moment_bytes(first.day().julian(), 0), value(first)},
+      {"moment", moment_bytes(first.day().julian() - 1, 0), value(datetime())},
+      {"moment", moment_bytes(last.day().julian(), 86399000), value(last)},
+      {"moment", moment_bytes(last.day().julian() + 1, 0), value(datetime())},
+      {"moment", moment_bytes(0x7FFFFFFF, 86399000), value(datetime())},
+      {"moment", moment_bytes(0x80000000, 0), value(datetime())},
       {"amount", "********", value(0.0)},
       {"amount", "  12.5x ", value(0.0)},
       {"amount", "        ", value(0.0)},

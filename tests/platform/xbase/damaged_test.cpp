@@ -1,6 +1,7 @@
 // Damaged input: every case a clear engine error naming the file, never a crash.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <random>
 
@@ -152,6 +153,39 @@ TEST_F(damaged_test, unreadable_values_read_as_empty) {
   auto t = table::open(path("t.dbf"));
   t->go(2);
   EXPECT_EQ(t->num("n"), 0);
+}
+
+// A count that a file really backs (a sparse file past the engine's limit) is refused at open
+// before the records are read into memory.
+TEST_F(damaged_test, a_table_past_the_engines_limit_is_refused_at_open) {
+  files f = sound();
+  const uint32_t count = 200000000;  // 13 bytes each: 2.6 GB
+  put_le32(f.dbf, 4, count);
+  write(f);
+  const uint64_t header = xb_test::le16(f.dbf, 8);
+  std::filesystem::resize_file(path("t.dbf"), header + uint64_t{count} * 13 + 1);
+  try {
+    table::open(path("t.dbf"));
+    ADD_FAILURE() << "opened";
+  } catch (const xbase_error& e) {
+    EXPECT_EQ(e.code(), errc::damaged) << e.what();
+    EXPECT_EQ(e.file(), path("t.dbf"));
+    EXPECT_NE(e.reason().find("more than the 2147483648 a table may hold"), std::string::npos)
+        << e.what();
+  }
+}
+
+// A date-time whose day lies outside the calendar reads as empty.
+TEST_F(damaged_test, a_date_time_outside_the_calendar_reads_as_empty) {
+  std::string rec = " " + std::string(8, '\0');
+  put_le32(rec, 1, 0x7FFFFFFF);
+  put_le32(rec, 5, 86399999);
+  write_bytes(path("t.dbf"),
+              xb_test::dbf_bytes(0x30, descriptor("MOMENT", 'T', 8, 0, 1), 9, rec, 1, true));
+  auto t = table::open(path("t.dbf"));
+  t->go(1);
+  EXPECT_EQ(t->dtm("moment"), datetime());
+  EXPECT_EQ(t->text("moment"), datetime().text());
 }
 
 // Random damage to the header and records: the engine opens and reads or refuses with its

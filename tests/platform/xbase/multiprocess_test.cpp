@@ -6,12 +6,15 @@
 
 #include <algorithm>
 #include <csignal>
+#include <filesystem>
 #include <functional>
 #include <set>
 #include <thread>
+#include <utility>
 
 #include "child_process.h"
 #include "engine_fixture.h"
+#include "platform/xbase/dbf_format.h"
 #include "platform/xbase/table.h"
 
 namespace xb {
@@ -384,6 +387,107 @@ TEST_F(multiprocess_test, tags_follow_a_large_change_by_another_process) {
   EXPECT_EQ(mine->recno(), 1001u);
   ASSERT_TRUE(mine->seek(value("4701")));  // equal keys: the first in record order
   EXPECT_EQ(mine->recno(), 75u);
+}
+
+// Making a table that may be missing for several users at once: put in place only while its
+// name is free, with its rows, memo file first; a memo file in place without its table is
+// waited for while its maker holds it and taken over when nobody does.
+TEST_F(multiprocess_test, making_a_table_never_replaces_what_another_user_made) {
+  const std::string p = path("made.dbf");
+  const std::string memo = path("made.fpt");
+  const structure s{field_def::c("who", 1), field_def::m("note")};
+  auto one_row = [](const char* who) {
+    return [who](table& t) {
+      record r = t.blank_record(true);
+      r["who"] = who;
+      r["note"] = std::string("by ") + who;
+      t.append(r);
+    };
+  };
+  auto files = [&] {
+    std::set<std::string> names;
+    for (const auto& f : std::filesystem::directory_iterator(dir_)) {
+      names.insert(f.path().filename().string());
+    }
+    return names;
+  };
+  auto rows = [&] {
+    auto t = table::open(p);
+    return t->reccount() == 1 ? t->text("who") + t->memo("note") : std::string("?");
+  };
+  const std::set<std::string> made{"made.dbf", "made.fpt"};
+
+  ASSERT_TRUE(table::make(p, s, table::placing::if_free, env::posix(), one_row("A")));
+  EXPECT_FALSE(table::make(p, s, table::placing::if_free, env::posix(), one_row("B")));
+  EXPECT_EQ(rows(), "Aby A");
+  EXPECT_EQ(files(), made);
+
+  // A memo file whose maker is gone: nobody holds it, so it is replaced.
+  std::filesystem::remove(p);
+  ASSERT_TRUE(table::make(p, s, table::placing::if_free, env::posix(), one_row("C")));
+  EXPECT_EQ(rows(), "Cby C");
+  EXPECT_EQ(files(), made);
+
+  // A memo file whose maker is at work: waited for until its table comes.
+  const std::string table_bytes = read_bytes(p);
+  std::filesystem::remove(p);
+  auto maker = env::posix().open(memo, open_mode::read_write);
+  ASSERT_TRUE(maker->try_lock(dbf::lock_making, 1, lock_kind::exclusive));
+  const std::string id = maker->identity();
+  struct finishing_env : env_wrapper {
+    std::function<void()> on_sleep;
+    void sleep(double) override { std::exchange(on_sleep, nullptr)(); }
+  } e;
+  e.on_sleep = [&] { write_bytes(p, table_bytes); };  // the other maker puts its table in place
+  EXPECT_FALSE(table::make(p, s, table::placing::if_free, e, one_row("D")));
+  EXPECT_EQ(env::posix().open(memo, open_mode::read_only)->identity(), id);
+}
+
+// A zap killed at any of its file calls leaves a table that opens, with its records or without.
+TEST_F(multiprocess_test, a_zap_killed_anywhere_leaves_a_table_that_opens) {
+  // The real disk, but the process dies at one point: just after a memo file is created (before
+  // anything is written into it), or just before or after a rename.
+  struct killing_env final : env_wrapper {
+    enum class at { created_memo, before_rename, after_rename } point;
+    explicit killing_env(at p) : point(p) {}
+    std::unique_ptr<file> open(const std::string& path, open_mode mode) override {
+      auto f = env_wrapper::open(path, mode);
+      if (point == at::created_memo && mode == open_mode::create_always &&
+          path.find(".fpt") != std::string::npos) {
+        ::_exit(0);
+      }
+      return f;
+    }
+    void rename(const std::string& from, const std::string& to) override {
+      if (point == at::before_rename) ::_exit(0);
+      env_wrapper::rename(from, to);
+      if (point == at::after_rename) ::_exit(0);
+    }
+  };
+  for (auto point : {killing_env::at::created_memo, killing_env::at::before_rename,
+                     killing_env::at::after_rename}) {
+    SCOPED_TRACE(static_cast<int>(point));
+    const std::string p = make_table();
+    {
+      auto t = table::open(p);
+      for (int i = 0; i < 3; ++i) {
+        t->append_blank();
+        t->put("note", "text " + std::to_string(i));
+      }
+    }
+    child zapper([&] {
+      killing_env e(point);
+      table::open(p, {.exclusive = true}, e)->zap();
+      return 1;  // not reached: the kill comes first
+    });
+    ASSERT_EQ(zapper.wait(), 0);
+    std::unique_ptr<table> t;
+    ASSERT_NO_THROW(t = table::open(p));
+    EXPECT_TRUE(t->reccount() == 0 || t->reccount() == 3);
+    t->append_blank();
+    t->put("note", "after the zap");
+    EXPECT_EQ(t->memo("note"), "after the zap");
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <random>
+#include <utility>
 
 #include "engine_fixture.h"
 #include "platform/xbase/dbf_format.h"
@@ -441,6 +442,43 @@ TEST_F(table_test, a_pack_stopped_at_any_point_leaves_the_table_whole) {
   }
 }
 
+TEST_F(table_test, an_open_racing_another_through_a_stopped_pack_gets_the_packed_file) {
+  const std::string p = path("race.dbf");
+  table::create(p, structure{field_def::n("n", 3), field_def::m("note")});
+  {
+    auto t = table::open(p, {.exclusive = true});
+    for (int i = 1; i <= 3; ++i) {
+      t->append_blank();
+      t->put("n", i);
+      t->put("note", "text " + std::to_string(i));
+    }
+    t->go(2);
+    t->remove();
+  }
+  failing_env cut;
+  cut.fail_rename = 2;  // the memo file renamed into place, the table not
+  EXPECT_EQ(code_of([&] { table::open(p, {.exclusive = true}, cut)->pack(); }), errc::io);
+  // The other open finishes the pack just after this one found its file current.
+  struct racing_env final : env_wrapper {
+    std::function<void()> first_look;
+    bool exists(const std::string& path) override {
+      if (first_look && path.size() > 4 && path.substr(path.size() - 4) == ".pak") {
+        std::exchange(first_look, nullptr)();
+      }
+      return env_wrapper::exists(path);
+    }
+  } e;
+  std::unique_ptr<table> other;
+  e.first_look = [&] { other = table::open(p); };
+  auto t = table::open(p, {}, e);
+  ASSERT_TRUE(other);
+  EXPECT_EQ(t->identity(), other->identity());
+  EXPECT_EQ(t->reccount(), 2u);
+  t->go(2);
+  EXPECT_EQ(t->num("n"), 3);
+  EXPECT_EQ(t->memo("note"), "text 3");
+}
+
 TEST_F(table_test, record_objects_with_and_without_memos) {
   std::string p = path("rec.dbf");
   table::create(
@@ -755,6 +793,95 @@ TEST_F(table_test, tags_stay_sorted_through_many_changes) {
     }
     t->set_order("");
   }
+}
+
+// A number is stored to its last digit when its shortest form fits the field's decimals, and
+// rounded by the 15-digit rule otherwise; a column change leaves the stored texts alone, even
+// one that another program wrote to more digits than a double holds.
+TEST_F(table_test, numbers_are_stored_to_their_last_digit_and_kept_by_column_changes) {
+  const struct {
+    field_def f;
+    double in;
+    const char* stored;
+  } cases[] = {
+      {field_def::n("whole", 16), 1234567890123456, "1234567890123456"},
+      {field_def::f("fine", 20, 8), 123456789.12345678, "  123456789.12345678"},
+      {field_def::n("half", 6, 2), 2.675, "  2.68"},
+      {field_def::n("product", 6, 2), 1.3 * 0.35, "  0.46"},
+  };
+  std::vector<field_def> defs;
+  for (const auto& c : cases) defs.push_back(c.f);
+  defs.push_back(field_def::n("other", 20));
+  const std::string p = path("digits.dbf");
+  table::create(p, structure(defs));
+  const std::string other = "12345678901234567891";  // as another program wrote it
+  {
+    auto t = table::open(p, {.exclusive = true});
+    t->append_blank();
+    for (const auto& c : cases) t->put(c.f.name, c.in);
+    for (const auto& c : cases) EXPECT_EQ(t->text(c.f.name), c.stored) << c.f.name;
+  }
+  std::string bytes = read_bytes(p);
+  const size_t at = le16(bytes, 8) + 1 + 16 + 20 + 6 + 6;
+  bytes.replace(at, other.size(), other);
+  write_bytes(p, bytes);
+
+  auto t = table::open(p, {.exclusive = true});
+  t->add_field(field_def::c("added", 3));
+  t->alter_field("half", field_def::n("half", 7, 3));
+  t->go(1);
+  for (const auto& c : cases) {
+    if (c.f.name != "half") {
+      EXPECT_EQ(t->text(c.f.name), c.stored) << c.f.name;
+    }
+  }
+  EXPECT_EQ(t->text("half"), "  2.680");
+  EXPECT_EQ(t->text("other"), other);
+}
+
+// Another program's table whose field names repeat: it opens, the name finds the first field,
+// each is reached by position and both survive a scatter and gather; making such a table or
+// changing its columns stays refused.
+TEST_F(table_test, a_table_whose_field_names_repeat_opens_and_keeps_both_fields) {
+  using xb_test::descriptor;
+  const std::string p = path("twice.dbf");
+  write_bytes(
+      p, xb_test::dbf_bytes(0x03,
+                            descriptor("NAME", 'C', 5, 0, 1) + descriptor("NAME", 'C', 5, 0, 6) +
+                                descriptor("N", 'N', 3, 0, 11),
+                            14, " ALPHAFIRST  1 BETA SECND  2", 2));
+  {
+    auto t = table::open(p, {.exclusive = true});
+    const structure& s = t->fields();
+    ASSERT_EQ(s.size(), 3u);
+    EXPECT_TRUE(s.repeats_names());
+    EXPECT_EQ(s.find("name"), 0);
+    t->go(2);
+    EXPECT_EQ(t->text("name"), "BETA ");
+    EXPECT_EQ(t->text(s[0]), "BETA ");
+    EXPECT_EQ(t->text(s[1]), "SECND");
+    EXPECT_EQ(t->get(s[1]), value("SECND"));
+
+    record r = t->scatter();
+    EXPECT_EQ(r["name"], value("BETA "));
+    EXPECT_EQ(r.at(1), value("SECND"));
+    r.at(1) = "OTHER";
+    r.at(2) = 7;
+    t->gather(r);
+    EXPECT_EQ(t->text(s[0]), "BETA ");
+    EXPECT_EQ(t->text(s[1]), "OTHER");
+
+    EXPECT_EQ(code_of([&] { t->add_field(field_def::c("more", 2)); }), errc::invalid);
+    EXPECT_EQ(code_of([&] { t->alter_field("n", field_def::n("n", 4)); }), errc::invalid);
+    EXPECT_EQ(code_of([&] { table::create(path("copy.dbf"), s); }), errc::invalid);
+    EXPECT_FALSE(std::filesystem::exists(path("copy.dbf")));
+  }
+  auto t = table::open(p);
+  t->go(2);
+  EXPECT_EQ(t->text(t->fields()[1]), "OTHER");
+  EXPECT_EQ(t->num("n"), 7);
+  t->go(1);
+  EXPECT_EQ(t->text(t->fields()[1]), "FIRST");
 }
 
 TEST_F(table_test, filters_locate_count_and_sum) {

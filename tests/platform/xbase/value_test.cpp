@@ -49,6 +49,9 @@ TEST(date, arithmetic) {
   EXPECT_TRUE((date() + 5).empty());
   EXPECT_TRUE((date() - 5).empty());
   EXPECT_LT(date(), date::from_ymd(1, 1, 1));
+  // Far past the calendar, the conversion still has no overflow (the sanitizer build checks).
+  EXPECT_GT(date::from_julian(0x7FFFFFFF).year(), 9999);
+  EXPECT_LT(date::from_julian(-0x7FFFFFFF).year(), 1);
 }
 
 TEST(date, day_of_week_starts_on_monday) {
