@@ -106,12 +106,7 @@ bool view_class::init(const xb::value& id, int top, int left, const xb::value& s
   bool found = false;
   if (start.kind() == xb::vkind::text && table_open()) found = findstart(start.as_text());
   if (desc.found) {
-    if (desc.typ_grid == "grid_kls") {
-      grid_ =
-          new grid_kls(state(), *this, fld_name, kls_grid_columns(desc), desc.greyed, list_page_);
-    } else {
-      grid_ = new grid_kls_ini(state(), *this, desc, list_page_);
-    }
+    grid_ = make_classifier_grid(state(), *this, desc, list_page_);
     list_page_->layout()->addWidget(grid_);
     grid_->refresh();
   }
