@@ -10,6 +10,10 @@
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 #include "app/passw.h"
 #include "common/run.h"
@@ -34,6 +38,15 @@ struct unlock_at_end {
   xb::table& t;
   ~unlock_at_end() { t.unlock(); }
 };
+
+// Whether the directory holds a file of that name in any case.
+bool file_in(const std::string& dir, const std::string& name) {
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(dir, ec)) {
+    if (xb::lower(e.path().filename().string()) == xb::lower(name)) return true;
+  }
+  return false;
+}
 
 }  // namespace
 
@@ -99,17 +112,21 @@ bool view_class::init(const xb::value& id, int top, int left, const xb::value& s
     setWindowTitle(QString::fromStdString(xb::cp1252_to_utf8(desc.caption)));
     open_dbf();
   }
-  if (rec() && !nam_edit.empty()) {
-    ref_edit1_ = make_classifier_editor(nam_edit, *this, edit_page_);
-    if (ref_edit1_) edit_layout_->addWidget(ref_edit1_);
-  }
+  add_editor();
   bool found = false;
   if (start.kind() == xb::vkind::text && table_open()) found = findstart(start.as_text());
-  if (desc.found) {
-    grid_ = make_classifier_grid(state(), *this, desc, list_page_);
-    list_page_->layout()->addWidget(grid_);
-    grid_->refresh();
+  if (desc.found && nkl.rfind("V_NPEXP", 0) == 0) {
+    // The databank's LIST page carries its year picker.
+    auto* row = new QHBoxLayout;
+    row->addWidget(new QLabel(QStringLiteral("Year:"), list_page_));
+    const int shown_year = std::atoi(state().cur_year.c_str());
+    year_ =
+        new pexp_year(*this, shown_year, std::max(shown_year, state().today().year()), list_page_);
+    row->addWidget(year_);
+    row->addStretch();
+    static_cast<QVBoxLayout*>(list_page_->layout())->insertLayout(0, row);
   }
+  if (desc.found) add_grid();
   doselect = select && !found;
   if (doedit || doadd) find_pass();
   // A fixed width; only the height follows the user.
@@ -124,6 +141,41 @@ bool view_class::init(const xb::value& id, int top, int left, const xb::value& s
   }
   show_list();
   if (app().guard_open()) guard_.take(&app());
+  return true;
+}
+
+void view_class::add_editor() {
+  if (!rec() || nam_edit.empty()) return;
+  ref_edit1_ = make_classifier_editor(nam_edit, *this, edit_page_);
+  if (ref_edit1_) edit_layout_->addWidget(ref_edit1_);
+}
+
+void view_class::add_grid() {
+  grid_ = make_classifier_grid(state(), *this, desc, list_page_);
+  list_page_->layout()->addWidget(grid_);
+  grid_->refresh();
+}
+
+bool view_class::new_year(int year_number) {
+  const std::string y = std::to_string(year_number);
+  if (!file_in(state().spr.spr_klas, "pexp" + y + ".dbf")) {
+    msg::current().wait("No Data For " + y, msg::wait_mode::until_key);
+    return false;
+  }
+  if (xb::upper(nam_bd) == "PEXP" + y) return false;
+  // The table, its record object, the editor bound to it and the grid go and come again.
+  delete grid_;
+  grid_ = nullptr;
+  delete ref_edit1_;
+  ref_edit1_ = nullptr;
+  close_dbf();
+  nam_bd = desc.nam_bd = "PEXP" + y;
+  desc.caption = "PortExpenses " + y;
+  setWindowTitle(QString::fromStdString(desc.caption));
+  open_dbf();
+  add_editor();
+  add_grid();
+  show_list();
   return true;
 }
 

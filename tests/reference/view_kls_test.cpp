@@ -322,5 +322,32 @@ TEST_F(view_kls_test, a_lookups_item_type_id_asks_the_level_of_its_classifier) {
   EXPECT_EQ(asked, 2);
 }
 
+TEST_F(view_kls_test, the_databank_switches_to_a_year_that_has_a_file) {
+  add_rows(make("PEXP2005"), {{{"d_port", "ROTTERDAM"}, {"d_am_dm", 20.0}}});
+  add_rows(make("PEXP2004"),
+           {{{"d_port", "ANTWERP"}, {"d_am_dm", 10.0}}, {{"d_port", "GENOA"}, {"d_am_dm", 30.0}}});
+  pick("V_NPEXP<SHOW>", "", false, [this](view_kls& v) {
+    pexp_year* y = v.year_picker();
+    ASSERT_NE(y, nullptr);
+    EXPECT_EQ(y->value(), 2005);
+    EXPECT_EQ(utf8(v.windowTitle()), "PortExpenses 2005");
+    y->setValue(2003);
+    y->setFocus();
+    QTest::keyClick(y, Qt::Key_Return);
+    EXPECT_EQ(m.waits.back().text, "No Data For 2003");
+    EXPECT_EQ(y->value(), 2005);
+    y->setValue(2004);
+    QTest::keyClick(y, Qt::Key_Return);
+    EXPECT_EQ(utf8(v.windowTitle()), "PortExpenses 2004");
+    EXPECT_EQ(v.grid()->model()->rowCount(), 2);
+    EXPECT_EQ(v.nam_alias(), "PEXPYEAR");
+    // The same year again changes nothing.
+    QTest::keyClick(y, Qt::Key_Return);
+    EXPECT_EQ(v.grid()->model()->rowCount(), 2);
+    v.cmd_second()->click();
+  });
+  EXPECT_EQ(r.areas.find("PEXPYEAR"), nullptr);
+}
+
 }  // namespace
 }  // namespace kelt::testing
