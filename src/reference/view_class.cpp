@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "app/passw.h"
 #include "common/run.h"
@@ -368,13 +369,50 @@ void view_class::keyPressEvent(QKeyEvent* e) {
   form_class::keyPressEvent(e);
 }
 
+namespace {
+
+// What makes a row unique where the code is typed: the code itself; for a rate its currency
+// with its date, or with its year and fixture. Currency codes repeat across countries.
+std::vector<std::string> key_fields(const std::string& table, const std::string& code) {
+  if (table == "CURVAL") return {"val_name", "val_date"};
+  if (table == "CURVFIX") return {"val_name", "val_year", "val_fix"};
+  if (code == "kod_val") return {};
+  return {code};
+}
+
+bool same_key(const xb::value& a, const xb::value& b) {
+  if (a.kind() == xb::vkind::text && b.kind() == xb::vkind::text) {
+    return xb::trim(a.as_text()) == xb::trim(b.as_text());
+  }
+  return a == b;
+}
+
+std::string key_text(const xb::value& v) {
+  switch (v.kind()) {
+    case xb::vkind::text:
+      return std::string(xb::trim(v.as_text()));
+    case xb::vkind::date:
+      return v.as_date().text();
+    case xb::vkind::number:
+      return std::string(xb::trim(xb::str(v.as_number(), 20, 0)));
+    default:
+      return {};
+  }
+}
+
+}  // namespace
+
 bool view_class::key_taken(const xb::record& m) {
-  // Rates repeat their currency code; every other typed text code is a row's key.
   xb::table* t = table();
-  if (!t || !desc.app_code.empty() || nam_bd == "CURVAL" || nam_bd == "CURVFIX") return false;
-  const xb::value& code = m[fld_code];
-  if (code.kind() != xb::vkind::text || xb::is_blank(code.as_text())) return false;
-  const std::string key(xb::trim(code.as_text()));
+  if (!t || (adding_ && !desc.app_code.empty())) return false;
+  const std::vector<std::string> fields = key_fields(nam_bd, fld_code);
+  if (fields.empty()) return false;
+  // Only typed text keys (a counter's key is unique, a number or date code is no key).
+  if (fields.size() == 1 &&
+      (m[fields[0]].kind() != xb::vkind::text || xb::is_blank(m[fields[0]].as_text()))) {
+    return false;
+  }
+  if (!desc.app_code.empty() && fields.size() == 1 && fields[0] == fld_code) return false;
   const uint32_t self =
       adding_ ? 0 : static_cast<uint32_t>(std::stoul(std::string(xb::trim(cur_nrec))));
   const uint32_t at = t->recno();
@@ -384,12 +422,16 @@ bool view_class::key_taken(const xb::record& m) {
   t->set_filter("");
   t->set_order("");
   for (t->go_top(); !t->eof() && !taken; t->skip()) {
-    taken = t->recno() != self && xb::trim(t->text(fld_code)) == key;
+    if (t->recno() == self) continue;
+    taken = true;
+    for (const std::string& f : fields) taken = taken && same_key(t->get(f), m[f]);
   }
   t->set_order(kept_order);
   t->set_filter(kept_filter);
   t->go(at);
   if (taken) {
+    std::string key;
+    for (const std::string& f : fields) key += (key.empty() ? "" : " ") + key_text(m[f]);
     msg::current().stop("Code \"" + key + "\" Already Exists: Nothing Was Saved ...", title);
   }
   return taken;
