@@ -68,6 +68,9 @@ bool form_class::open_dbf() {
     msg::current().stop(e.what(), "Keltravenor");
   }
   r.areas.select(alias);
+  // A record object of the alias made before (a lookup's browser over its own classifier's
+  // editor) comes back when this window closes the table.
+  earlier_rec_ = record_objects::of(app_).find(alias);
   rec_ = record_objects::of(app_).declare(alias, t->scatter());
   return true;
 }
@@ -75,6 +78,8 @@ bool form_class::open_dbf() {
 void form_class::close_dbf() {
   if (opened_alias_.empty()) return;
   record_objects::of(app_).release(opened_alias_, rec_);
+  record_objects::of(app_).reinstate(opened_alias_, std::move(earlier_rec_));
+  earlier_rec_.reset();
   rec_.reset();
   if (xb::table* t = state().areas.find(opened_alias_)) {
     if (borrowed_) {

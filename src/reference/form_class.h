@@ -85,6 +85,7 @@ class form_class : public QDialog, public grid_host, public change_host {
   std::string kept_order_, kept_filter_;
   uint32_t kept_recno_ = 0;
   std::shared_ptr<xb::record> rec_;
+  std::shared_ptr<xb::record> earlier_rec_;  // the alias's record object before open_dbf
   QLineEdit* ref_find_ = nullptr;
 };
 

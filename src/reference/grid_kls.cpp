@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QHeaderView>
 #include <algorithm>
+#include <map>
 #include <utility>
 
 #include "platform/xbase/text.h"
@@ -19,7 +20,8 @@ std::vector<grid_column> to_grid(const std::vector<kls_column>& columns,
                                  const std::function<bool(const xb::table&)>& greyed) {
   std::vector<grid_column> out;
   for (const kls_column& c : columns) {
-    grid_column g = ed_grid_col2([text = c.text](const xb::table& t) { return shown(text(t)); });
+    grid_column g = ed_grid_col2(
+        [text = c.text](const xb::table& t) { return text ? shown(text(t)) : QString(); });
     if (greyed) {
       g.colour = [greyed](const xb::table& t) { return greyed(t) ? QColor(Qt::gray) : QColor(); };
     }
@@ -94,5 +96,28 @@ grid_kls_ini::grid_kls_ini(run& r, grid_host& host, const kls_desc& d, QWidget* 
             return c.empty() ? kls_grid_columns(d) : c;
           }(),
           d.greyed, parent) {}
+
+namespace {
+
+std::map<std::string, classifier_grid_factory>& grids() {
+  static std::map<std::string, classifier_grid_factory> by_name;
+  return by_name;
+}
+
+}  // namespace
+
+bool register_classifier_grid(const std::string& name, classifier_grid_factory make) {
+  grids()[xb::lower(name)] = std::move(make);
+  return true;
+}
+
+list_grid* make_classifier_grid(run& r, grid_host& host, const kls_desc& d, QWidget* parent) {
+  const auto it = grids().find(xb::lower(d.typ_grid));
+  if (it != grids().end()) return it->second(r, host, d, parent);
+  if (xb::lower(d.typ_grid) == "grid_kls") {
+    return new grid_kls(r, host, d.fld_name, kls_grid_columns(d), d.greyed, parent);
+  }
+  return new grid_kls_ini(r, host, d, parent);
+}
 
 }  // namespace kelt

@@ -35,4 +35,12 @@ class grid_kls_ini : public grid_kls {
 // The columns grid_kls makes of a descriptor: its own, or the name field and a second column.
 std::vector<kls_column> kls_grid_columns(const kls_desc& d);
 
+// A classifier's own list grid (typ_grid "grid_budg", "grid_da") registered by name from its
+// file; the browser makes the grid of an id through make_classifier_grid, which falls back on
+// grid_kls for "grid_kls" and on grid_kls_ini for any name not registered.
+using classifier_grid_factory =
+    std::function<list_grid*(run& r, grid_host& host, const kls_desc& d, QWidget* parent)>;
+bool register_classifier_grid(const std::string& name, classifier_grid_factory make);
+list_grid* make_classifier_grid(run& r, grid_host& host, const kls_desc& d, QWidget* parent);
+
 }  // namespace kelt

@@ -1,6 +1,7 @@
 #include "reference/pexp_year.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 
@@ -30,6 +31,11 @@ void pexp_year::keyPressEvent(QKeyEvent* e) {
     return;
   }
   QSpinBox::keyPressEvent(e);
+}
+
+void pexp_year::focusOutEvent(QFocusEvent* e) {
+  setValue(taken_);
+  QSpinBox::focusOutEvent(e);
 }
 
 bool pexp_year::eventFilter(QObject* watched, QEvent* e) {

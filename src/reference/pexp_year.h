@@ -30,6 +30,8 @@ class pexp_year : public QSpinBox {
 
  protected:
   void keyPressEvent(QKeyEvent* e) override;
+  // Leaving the spinner without Enter keeps the year shown.
+  void focusOutEvent(QFocusEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:

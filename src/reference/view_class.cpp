@@ -10,6 +10,11 @@
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+#include <vector>
 
 #include "app/passw.h"
 #include "common/run.h"
@@ -34,6 +39,15 @@ struct unlock_at_end {
   xb::table& t;
   ~unlock_at_end() { t.unlock(); }
 };
+
+// Whether the directory holds a file of that name in any case.
+bool file_in(const std::string& dir, const std::string& name) {
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(dir, ec)) {
+    if (xb::lower(e.path().filename().string()) == xb::lower(name)) return true;
+  }
+  return false;
+}
 
 }  // namespace
 
@@ -99,22 +113,21 @@ bool view_class::init(const xb::value& id, int top, int left, const xb::value& s
     setWindowTitle(QString::fromStdString(xb::cp1252_to_utf8(desc.caption)));
     open_dbf();
   }
-  if (rec() && !nam_edit.empty()) {
-    ref_edit1_ = make_classifier_editor(nam_edit, *this, edit_page_);
-    if (ref_edit1_) edit_layout_->addWidget(ref_edit1_);
-  }
+  add_editor();
   bool found = false;
   if (start.kind() == xb::vkind::text && table_open()) found = findstart(start.as_text());
-  if (desc.found) {
-    if (desc.typ_grid == "grid_kls") {
-      grid_ =
-          new grid_kls(state(), *this, fld_name, kls_grid_columns(desc), desc.greyed, list_page_);
-    } else {
-      grid_ = new grid_kls_ini(state(), *this, desc, list_page_);
-    }
-    list_page_->layout()->addWidget(grid_);
-    grid_->refresh();
+  if (desc.found && nkl.rfind("V_NPEXP", 0) == 0) {
+    // The databank's LIST page carries its year picker.
+    auto* row = new QHBoxLayout;
+    row->addWidget(new QLabel(QStringLiteral("Year:"), list_page_));
+    const int shown_year = std::atoi(state().cur_year.c_str());
+    year_ =
+        new pexp_year(*this, shown_year, std::max(shown_year, state().today().year()), list_page_);
+    row->addWidget(year_);
+    row->addStretch();
+    static_cast<QVBoxLayout*>(list_page_->layout())->insertLayout(0, row);
   }
+  if (desc.found) add_grid();
   doselect = select && !found;
   if (doedit || doadd) find_pass();
   // A fixed width; only the height follows the user.
@@ -129,6 +142,41 @@ bool view_class::init(const xb::value& id, int top, int left, const xb::value& s
   }
   show_list();
   if (app().guard_open()) guard_.take(&app());
+  return true;
+}
+
+void view_class::add_editor() {
+  if (!rec() || nam_edit.empty()) return;
+  ref_edit1_ = make_classifier_editor(nam_edit, *this, edit_page_);
+  if (ref_edit1_) edit_layout_->addWidget(ref_edit1_);
+}
+
+void view_class::add_grid() {
+  grid_ = make_classifier_grid(state(), *this, desc, list_page_);
+  list_page_->layout()->addWidget(grid_);
+  grid_->refresh();
+}
+
+bool view_class::new_year(int year_number) {
+  const std::string y = std::to_string(year_number);
+  if (!file_in(state().spr.spr_klas, "pexp" + y + ".dbf")) {
+    msg::current().wait("No Data For " + y, msg::wait_mode::until_key);
+    return false;
+  }
+  if (xb::upper(nam_bd) == "PEXP" + y) return false;
+  // The table, its record object, the editor bound to it and the grid go and come again.
+  delete grid_;
+  grid_ = nullptr;
+  delete ref_edit1_;
+  ref_edit1_ = nullptr;
+  close_dbf();
+  nam_bd = desc.nam_bd = "PEXP" + y;
+  desc.caption = "PortExpenses " + y;
+  setWindowTitle(QString::fromStdString(desc.caption));
+  open_dbf();
+  add_editor();
+  add_grid();
+  show_list();
   return true;
 }
 
@@ -321,13 +369,50 @@ void view_class::keyPressEvent(QKeyEvent* e) {
   form_class::keyPressEvent(e);
 }
 
+namespace {
+
+// What makes a row unique where the code is typed: the code itself; for a rate its currency
+// with its date, or with its year and fixture. Currency codes repeat across countries.
+std::vector<std::string> key_fields(const std::string& table, const std::string& code) {
+  if (table == "CURVAL") return {"val_name", "val_date"};
+  if (table == "CURVFIX") return {"val_name", "val_year", "val_fix"};
+  if (code == "kod_val") return {};
+  return {code};
+}
+
+bool same_key(const xb::value& a, const xb::value& b) {
+  if (a.kind() == xb::vkind::text && b.kind() == xb::vkind::text) {
+    return xb::trim(a.as_text()) == xb::trim(b.as_text());
+  }
+  return a == b;
+}
+
+std::string key_text(const xb::value& v) {
+  switch (v.kind()) {
+    case xb::vkind::text:
+      return std::string(xb::trim(v.as_text()));
+    case xb::vkind::date:
+      return v.as_date().text();
+    case xb::vkind::number:
+      return std::string(xb::trim(xb::str(v.as_number(), 20, 0)));
+    default:
+      return {};
+  }
+}
+
+}  // namespace
+
 bool view_class::key_taken(const xb::record& m) {
-  // Rates repeat their currency code; every other typed text code is a row's key.
   xb::table* t = table();
-  if (!t || !desc.app_code.empty() || nam_bd == "CURVAL" || nam_bd == "CURVFIX") return false;
-  const xb::value& code = m[fld_code];
-  if (code.kind() != xb::vkind::text || xb::is_blank(code.as_text())) return false;
-  const std::string key(xb::trim(code.as_text()));
+  if (!t || (adding_ && !desc.app_code.empty())) return false;
+  const std::vector<std::string> fields = key_fields(nam_bd, fld_code);
+  if (fields.empty()) return false;
+  // Only typed text keys (a counter's key is unique, a number or date code is no key).
+  if (fields.size() == 1 &&
+      (m[fields[0]].kind() != xb::vkind::text || xb::is_blank(m[fields[0]].as_text()))) {
+    return false;
+  }
+  if (!desc.app_code.empty() && fields.size() == 1 && fields[0] == fld_code) return false;
   const uint32_t self =
       adding_ ? 0 : static_cast<uint32_t>(std::stoul(std::string(xb::trim(cur_nrec))));
   const uint32_t at = t->recno();
@@ -337,12 +422,16 @@ bool view_class::key_taken(const xb::record& m) {
   t->set_filter("");
   t->set_order("");
   for (t->go_top(); !t->eof() && !taken; t->skip()) {
-    taken = t->recno() != self && xb::trim(t->text(fld_code)) == key;
+    if (t->recno() == self) continue;
+    taken = true;
+    for (const std::string& f : fields) taken = taken && same_key(t->get(f), m[f]);
   }
   t->set_order(kept_order);
   t->set_filter(kept_filter);
   t->go(at);
   if (taken) {
+    std::string key;
+    for (const std::string& f : fields) key += (key.empty() ? "" : " ") + key_text(m[f]);
     msg::current().stop("Code \"" + key + "\" Already Exists: Nothing Was Saved ...", title);
   }
   return taken;

@@ -9,6 +9,7 @@
 #include "app/keltrav.h"
 #include "reference/form_class.h"
 #include "reference/kls_ids.h"
+#include "reference/pexp_year.h"
 
 class QLabel;
 class QStackedWidget;
@@ -20,7 +21,7 @@ namespace kelt {
 class ed_kls;
 class list_grid;
 
-class view_class : public form_class {
+class view_class : public form_class, public year_host {
   Q_OBJECT
  public:
   explicit view_class(keltrav& app, QWidget* parent = nullptr);
@@ -55,6 +56,10 @@ class view_class : public form_class {
   void check_save() override;
   // Enter or a double click in the list presses OK when it is enabled.
   void init_pic() override;
+  // The port-expense databank's year picker (nullptr for other ids) and its switch: another
+  // year's databank when its file exists, else "No Data For <year>" and false.
+  pexp_year* year_picker() const { return year_; }
+  bool new_year(int year) override;
 
  protected:
   void reject() override;
@@ -69,6 +74,8 @@ class view_class : public form_class {
   bool save();
   void delete_row();
   void back_to_list();
+  void add_grid();
+  void add_editor();
   bool key_taken(const xb::record& rec);
 
   QTabBar* tabs_;
@@ -79,6 +86,7 @@ class view_class : public form_class {
   QLabel* find_label_;
   list_grid* grid_ = nullptr;
   ed_kls* ref_edit1_ = nullptr;
+  pexp_year* year_ = nullptr;
   QPushButton* first_;
   QPushButton* second_;
   bool adding_ = false;

@@ -1,5 +1,7 @@
 #include "ui/record_objects.h"
 
+#include <utility>
+
 #include "app/keltrav.h"
 #include "platform/xbase/text.h"
 
@@ -24,6 +26,11 @@ std::shared_ptr<xb::record> record_objects::find(std::string_view alias) const {
 void record_objects::release(std::string_view alias, const std::shared_ptr<xb::record>& owner) {
   auto it = by_alias_.find(xb::upper(alias));
   if (it != by_alias_.end() && it->second == owner) by_alias_.erase(it);
+}
+
+void record_objects::reinstate(std::string_view alias, std::shared_ptr<xb::record> r) {
+  if (!r) return;
+  by_alias_.emplace(xb::upper(alias), std::move(r));
 }
 
 }  // namespace kelt

@@ -25,6 +25,9 @@ class record_objects : public QObject {
   std::shared_ptr<xb::record> find(std::string_view alias) const;
   // Releases the alias's record object when it is still owner's; one made later stays.
   void release(std::string_view alias, const std::shared_ptr<xb::record>& owner);
+  // Puts back a record object made before, when the alias has none now (a window that made
+  // its own over an alias already in use gives the first owner's back as it goes).
+  void reinstate(std::string_view alias, std::shared_ptr<xb::record> r);
 
  private:
   explicit record_objects(QObject* parent) : QObject(parent) {}

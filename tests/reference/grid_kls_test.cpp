@@ -181,5 +181,44 @@ TEST_F(grid_kls_test, the_initialised_grid_shows_the_columns_of_its_id) {
   EXPECT_EQ(r.areas.find("ACCOUNTS"), nullptr);
 }
 
+TEST_F(grid_kls_test, a_table_already_open_is_borrowed_and_its_record_object_comes_back) {
+  add_rows(make("PORTS"), {{{"kod_port", "P001"}, {"name_port", "ROTTERDAM"}},
+                           {{"kod_port", "P002"}, {"name_port", "ANTWERP"}}});
+  // A host editor holds PORTS open in its own order, on its second row, with m.ports.
+  ASSERT_EQ(opn_basa(r, "PORTS", 0, false, 0, true), "PORTS");
+  xb::table& t = r.areas.get("PORTS");
+  t.set_order("PORTS");
+  t.go(2);
+  const auto host_rec = record_objects::of(app).declare("PORTS", t.scatter());
+  open("V_NPORTS");
+  EXPECT_NE(record_objects::of(app).find("PORTS"), host_rec);
+  EXPECT_EQ(t.order(), "PORTS2");
+  w_.close_dbf();
+  EXPECT_EQ(record_objects::of(app).find("PORTS"), host_rec);
+  ASSERT_EQ(r.areas.find("PORTS"), &t);
+  EXPECT_EQ(t.order(), "PORTS");
+  EXPECT_EQ(t.recno(), 2u);
+}
+
+TEST_F(grid_kls_test, a_classifiers_own_grid_is_found_by_its_name) {
+  make("BUDG_R");
+  kls_desc d = case_nkl(r, "V_NBUDG");
+  d.typ_grid = "grid_of_this_test";
+  int made = 0;
+  register_classifier_grid(
+      "grid_of_this_test", [&made](run& rr, grid_host& host, const kls_desc& dd, QWidget* parent) {
+        ++made;
+        return new grid_kls(rr, host, dd.fld_name, {{"Only", 10, {}}}, {}, parent);
+      });
+  QWidget parent;
+  list_grid* own = make_classifier_grid(r, w_, d, &parent);
+  EXPECT_EQ(made, 1);
+  EXPECT_EQ(own->model()->columnCount(), 1);
+  d.typ_grid = "grid_not_registered";  // the id's columns
+  list_grid* fallback = make_classifier_grid(r, w_, d, &parent);
+  EXPECT_NE(dynamic_cast<grid_kls_ini*>(fallback), nullptr);
+  EXPECT_EQ(made, 1);
+}
+
 }  // namespace
 }  // namespace kelt::testing

@@ -165,6 +165,20 @@ TEST_F(ref_call_test, the_same_pick_notes_no_change_and_another_does) {
   EXPECT_EQ(code(), "P001");
   EXPECT_EQ(text(f), "ROTTERDAM");
   EXPECT_FALSE(host_.waschanged);
+  // Alt+F1 in the text box opens the browser as the button does.
+  bool opened = false;
+  {
+    modal_watch watch([&](QWidget* w) {
+      if (auto* v = qobject_cast<view_kls*>(w)) {
+        opened = true;
+        v->cmd_second()->click();
+      }
+    });
+    f->ref_name()->setFocus();
+    QTest::keyClick(f->ref_name(), Qt::Key_F1, Qt::AltModifier);
+  }
+  EXPECT_TRUE(opened);
+  EXPECT_EQ(code(), "P001");
   // Another row is a change.
   call(f, [](view_kls& v) {
     QTest::keyClicks(v.grid(), "a");

@@ -47,7 +47,7 @@ class code_name_editor : public ed_kls {
 class view_kls_test : public ui_test {
  protected:
   view_kls_test() {
-    for (const char* e : {"ed_name", "ed_port", "ed_mtyp"}) {
+    for (const char* e : {"ed_name", "ed_port", "ed_mtyp", "ed_curv"}) {
       register_classifier_editor(
           e, [](form_class& host, QWidget* parent) { return new code_name_editor(host, parent); });
     }
@@ -274,9 +274,8 @@ TEST_F(view_kls_test, the_menu_opens_it_with_its_parameter_as_a_maintenance_wind
 }
 
 TEST_F(view_kls_test, an_id_whose_editor_is_not_built_lists_and_picks_only) {
-  make("CURVAL");
-  add_rows(path_of("CURVAL"), {{{"val_name", "EUR"}, {"val_cur", 1.3}}});
-  EXPECT_EQ(shown(pick("V_NCURV", "EUR", false,
+  add_rows(make("KLASVAL"), {{{"kod_count", "US"}, {"kod_val", "USD"}, {"val_engnam", "DOLLAR"}}});
+  EXPECT_EQ(shown(pick("V_NVAL", "USD", false,
                        [](view_kls& v) {
                          EXPECT_EQ(v.ref_edit1(), nullptr);
                          EXPECT_FALSE(v.tabs()->isTabEnabled(1));
@@ -285,7 +284,7 @@ TEST_F(view_kls_test, an_id_whose_editor_is_not_built_lists_and_picks_only) {
                          EXPECT_EQ(v.page(), "LIST");
                          v.cmd_first()->click();
                        })),
-            "EUREUR");
+            "USDUSD");
 }
 
 TEST_F(view_kls_test, a_lookups_item_type_id_asks_the_level_of_its_classifier) {
@@ -320,6 +319,54 @@ TEST_F(view_kls_test, a_lookups_item_type_id_asks_the_level_of_its_classifier) {
   EXPECT_EQ(pages, (std::vector<std::string>{"LIST", "EDIT"}));
   EXPECT_TRUE(typed.empty());
   EXPECT_EQ(asked, 2);
+}
+
+TEST_F(view_kls_test, the_databank_switches_to_a_year_that_has_a_file) {
+  add_rows(make("PEXP2005"), {{{"d_port", "ROTTERDAM"}, {"d_am_dm", 20.0}}});
+  add_rows(make("PEXP2004"),
+           {{{"d_port", "ANTWERP"}, {"d_am_dm", 10.0}}, {{"d_port", "GENOA"}, {"d_am_dm", 30.0}}});
+  pick("V_NPEXP<SHOW>", "", false, [this](view_kls& v) {
+    pexp_year* y = v.year_picker();
+    ASSERT_NE(y, nullptr);
+    EXPECT_EQ(y->value(), 2005);
+    EXPECT_EQ(utf8(v.windowTitle()), "PortExpenses 2005");
+    y->setValue(2003);
+    y->setFocus();
+    QTest::keyClick(y, Qt::Key_Return);
+    EXPECT_EQ(m.waits.back().text, "No Data For 2003");
+    EXPECT_EQ(y->value(), 2005);
+    y->setValue(2004);
+    QTest::keyClick(y, Qt::Key_Return);
+    EXPECT_EQ(utf8(v.windowTitle()), "PortExpenses 2004");
+    EXPECT_EQ(v.grid()->model()->rowCount(), 2);
+    EXPECT_EQ(v.nam_alias(), "PEXPYEAR");
+    // The same year again changes nothing.
+    QTest::keyClick(y, Qt::Key_Return);
+    EXPECT_EQ(v.grid()->model()->rowCount(), 2);
+    v.cmd_second()->click();
+  });
+  EXPECT_EQ(r.areas.find("PEXPYEAR"), nullptr);
+}
+
+TEST_F(view_kls_test, a_rate_of_the_same_currency_and_date_is_refused) {
+  const xb::date day = xb::date::from_ymd(2005, 3, 14);
+  add_rows(make("CURVAL"), {{{"val_name", "EUR"}, {"val_date", day}, {"val_cur", 1.3}}});
+  pick("V_NCURV<SHOW>", "", false, [&](view_kls& v) {
+    v.set_page("ADD");
+    auto* ed = dynamic_cast<code_name_editor*>(v.ref_edit1());
+    ASSERT_NE(ed, nullptr);
+    ed->text1->setFocus();
+    QTest::keyClicks(ed->text1, "EUR");
+    (*v.rec())["val_date"] = xb::value(day);
+    v.cmd_first()->click();
+    EXPECT_EQ(m.last().text, "Code \"EUR 14.03.2005\" Already Exists: Nothing Was Saved ...");
+    EXPECT_EQ(v.page(), "ADD");
+    (*v.rec())["val_date"] = xb::value(day + 1);
+    v.cmd_first()->click();
+    EXPECT_EQ(v.page(), "LIST");
+    v.cmd_second()->click();
+  });
+  EXPECT_EQ(stored("CURVAL", "val_name"), (std::vector<std::string>{"EUR", "EUR"}));
 }
 
 }  // namespace
