@@ -95,8 +95,13 @@ bool check_key(run& r, std::string_view table_or_alias, const xb::record& rec,
   const key_rule* rule = key_rule_for(table_or_alias);
   if (!rule) return true;
   xb::row_values key;
-  for (const std::string& f : rule->fields) key.emplace_back(f, rec[f]);
-  if (!key_taken(r, rule->table, key, except_recno)) return true;
+  bool blank = true;
+  for (const std::string& f : rule->fields) {
+    key.emplace_back(f, rec[f]);
+    blank = blank && rec[f].kind() == xb::vkind::text && xb::is_blank(rec[f].as_text());
+  }
+  // A key left blank is the editor's own required-field check, not a second row.
+  if (blank || !key_taken(r, rule->table, key, except_recno)) return true;
   msg::current().stop(
       " " + rule->noun + " " + xb::cp1252_to_utf8(key_text(*rule, rec)) + " Already Exists ... ",
       r.prg_name);

@@ -24,6 +24,7 @@
 #include "platform/xbase/text.h"
 #include "reference/ed_kls.h"
 #include "reference/grid_kls.h"
+#include "reference/key_check.h"
 #include "reference/reflist.h"
 #include "ui/record_objects.h"
 #include "ui/txt.h"
@@ -373,68 +374,14 @@ namespace {
 
 // What makes a row unique where the code is typed: the code itself; for a rate its currency
 // with its date, or with its year and fixture. Currency codes repeat across countries.
-std::vector<std::string> key_fields(const std::string& table, const std::string& code) {
-  if (table == "CURVAL") return {"val_name", "val_date"};
-  if (table == "CURVFIX") return {"val_name", "val_year", "val_fix"};
-  if (code == "kod_val") return {};
-  return {code};
-}
-
-bool same_key(const xb::value& a, const xb::value& b) {
-  if (a.kind() == xb::vkind::text && b.kind() == xb::vkind::text) {
-    return xb::trim(a.as_text()) == xb::trim(b.as_text());
-  }
-  return a == b;
-}
-
-std::string key_text(const xb::value& v) {
-  switch (v.kind()) {
-    case xb::vkind::text:
-      return std::string(xb::trim(v.as_text()));
-    case xb::vkind::date:
-      return v.as_date().text();
-    case xb::vkind::number:
-      return std::string(xb::trim(xb::str(v.as_number(), 20, 0)));
-    default:
-      return {};
-  }
-}
-
 }  // namespace
 
 bool view_class::key_taken(const xb::record& m) {
-  xb::table* t = table();
-  if (!t || (adding_ && !desc.app_code.empty())) return false;
-  const std::vector<std::string> fields = key_fields(nam_bd, fld_code);
-  if (fields.empty()) return false;
-  // Only typed text keys (a counter's key is unique, a number or date code is no key).
-  if (fields.size() == 1 &&
-      (m[fields[0]].kind() != xb::vkind::text || xb::is_blank(m[fields[0]].as_text()))) {
-    return false;
-  }
-  if (!desc.app_code.empty() && fields.size() == 1 && fields[0] == fld_code) return false;
+  // A key the counter draws is unique by itself.
+  if (!table() || (adding_ && !desc.app_code.empty())) return false;
   const uint32_t self =
       adding_ ? 0 : static_cast<uint32_t>(std::stoul(std::string(xb::trim(cur_nrec))));
-  const uint32_t at = t->recno();
-  const std::string kept_filter = t->filter();
-  const std::string kept_order = t->order();
-  bool taken = false;
-  t->set_filter("");
-  t->set_order("");
-  for (t->go_top(); !t->eof() && !taken; t->skip()) {
-    if (t->recno() == self) continue;
-    taken = true;
-    for (const std::string& f : fields) taken = taken && same_key(t->get(f), m[f]);
-  }
-  t->set_order(kept_order);
-  t->set_filter(kept_filter);
-  t->go(at);
-  if (taken) {
-    std::string key;
-    for (const std::string& f : fields) key += (key.empty() ? "" : " ") + key_text(m[f]);
-    msg::current().stop("Code \"" + key + "\" Already Exists: Nothing Was Saved ...", title);
-  }
-  return taken;
+  return !check_key(state(), nam_bd, m, self);
 }
 
 bool view_class::save() {

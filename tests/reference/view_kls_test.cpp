@@ -198,9 +198,8 @@ TEST_F(view_kls_test, a_typed_key_is_stored_as_typed_and_never_twice) {
     ed->text1->setFocus();
     QTest::keyClicks(ed->text1, "MT");
     v.cmd_first()->click();  // refused: MT is there
-    EXPECT_EQ(m.last(),
-              (msg::box{"Keltravenor", "Code \"MT\" Already Exists: Nothing Was Saved ...",
-                        msg::icon::stop, msg::buttons::ok}));
+    EXPECT_EQ(m.last(), (msg::box{"Keltravenor", " Code MT Already Exists ... ", msg::icon::stop,
+                                  msg::buttons::ok}));
     EXPECT_EQ(v.page(), "ADD");
     ed->text1->selectAll();
     QTest::keyClicks(ed->text1, "LT");
@@ -359,7 +358,7 @@ TEST_F(view_kls_test, a_rate_of_the_same_currency_and_date_is_refused) {
     QTest::keyClicks(ed->text1, "EUR");
     (*v.rec())["val_date"] = xb::value(day);
     v.cmd_first()->click();
-    EXPECT_EQ(m.last().text, "Code \"EUR 14.03.2005\" Already Exists: Nothing Was Saved ...");
+    EXPECT_EQ(m.last().text, " Rate EUR 14.03.2005 Already Exists ... ");
     EXPECT_EQ(v.page(), "ADD");
     (*v.rec())["val_date"] = xb::value(day + 1);
     v.cmd_first()->click();
