@@ -6,7 +6,10 @@ calculations (the CALC stems of its kelt_subsystem line in src/CMakeLists.txt) s
 frame: they include the layers below the frame and other subsystems' calculations only. A
 subsystem's windows include the frame and the shared controls, their own subsystem and other
 subsystems' calculations, never another subsystem's windows: those they call through their
-slots. Tests count as the layer they mirror (tests/data as data, tests/<subsystem> as that
+slots. The reference data is the exception: its classifier framework (the list-window base, the
+classifier grid, the lookup field, the year picker) is what every later subsystem's windows are
+built of, so any subsystem's windows may include the reference headers, while the reference
+data includes no other subsystem. Tests count as the layer they mirror (tests/data as data, tests/<subsystem> as that
 subsystem's windows); tests/support, tests/tools, tools/ and bench/ are not checked.
 
 Usage: check_includes.py [ROOT]   (ROOT: the checkout, by default the one holding this file)
@@ -27,6 +30,8 @@ LAYERS = {
 # The subsystems the design names; a kelt_subsystem line adds any other.
 SUBSYSTEMS = {"reference", "fixtures", "voyages", "voyage_accounts", "hire", "accounting"}
 SUBSYSTEM_RANK = 3
+# The subsystem whose windows are shared controls of every other subsystem's windows.
+SHARED_SUBSYSTEM = "reference"
 CALC_RANK = 1  # what a calculation may reach: the layers below the frame
 UNCHECKED_TESTS = {"support", "tools"}
 SOURCE_EXT = (".cpp", ".h")
@@ -91,7 +96,7 @@ def allowed(src, dst):
         return False
     if src.calc:
         return dst.calc
-    return dst.subsystem == src.subsystem or dst.calc
+    return dst.subsystem in (src.subsystem, SHARED_SUBSYSTEM) or dst.calc
 
 
 def target_of(root, including_dir, name, calc):

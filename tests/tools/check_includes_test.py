@@ -15,7 +15,8 @@ CHECK = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "to
 CLEAN = {
     "src/CMakeLists.txt": "# kelt_subsystem(ignored CALC not_a_stem)\n"
                           "kelt_subsystem(reference CALC rate_store)\n"
-                          "kelt_subsystem(hire\n  CALC hire_gen\n  USES reference)\n",
+                          "kelt_subsystem(hire\n  CALC hire_gen\n  USES reference)\n"
+                          "kelt_subsystem(fixtures CALC calcfrt USES reference)\n",
     "src/platform/xbase/table.h": [],
     "src/platform/xbase/table.cpp": ["platform/xbase/table.h"],
     "src/platform/msg/msg.h": [],
@@ -28,7 +29,10 @@ CLEAN = {
     "src/reference/rate_store.cpp": ["reference/rate_store.h"],
     "src/reference/rate_ex.cpp": ["reference/rate_store.h", "app/keltrav.h", "ui/edit_form.h"],
     "src/hire/hire_gen.cpp": ["reference/rate_store.h", "data/locks.h"],
-    "src/hire/hire.cpp": ["hire/hire_gen.h", "reference/rate_store.h", "app/window_call.h"],
+    "src/hire/hire.cpp": ["hire/hire_gen.h", "reference/rate_store.h", "app/window_call.h",
+                          "reference/ref_call.h"],
+    "src/fixtures/fixture.cpp": ["reference/ref_call.h", "fixtures/calcfrt.h", "ui/edit_form.h"],
+    "src/fixtures/calcfrt.h": ["reference/rate_store.h"],
     "src/hire/hire_gen.h": [],
     "tests/support/temp_dir.h": ["ui/edit_form.h"],
     "tests/data/fixture.h": ["data/locks.h"],
@@ -49,7 +53,9 @@ PLANTED = [
     ("src/reference/rate_store.cpp", "app/keltrav.h", "from the reference calculations"),
     ("src/reference/rate_store.cpp", "reference/rate_ex.h", "(the reference windows)"),
     ("src/hire/hire_gen.cpp", "ui/edit_form.h", "from the hire calculations"),
-    ("src/hire/hire.cpp", "reference/rate_ex.h", "(the reference windows) from the hire"),
+    ("src/hire/hire.cpp", "fixtures/fixture.h", "(the fixtures windows) from the hire"),
+    ("src/fixtures/calcfrt.h", "reference/ref_call.h", "from the fixtures calculations"),
+    ("src/reference/rate_ex.cpp", "hire/hire.h", "(the hire windows) from the reference"),
     ("tests/data/locks_test.cpp", "../ui/edit_form_test.cpp", "from common and data"),
     ("tests/reference/rate_ex_test.cpp", "hire/hire.h", "from the reference tests"),
 ]
@@ -64,7 +70,8 @@ def write_tree(root, tree):
         with open(path, "w", encoding="utf-8") as f:
             f.write(content)
     # Headers the tree's includes name.
-    for rel in ("src/reference/rate_ex.h", "src/app/window_call.h", "src/hire/hire.h"):
+    for rel in ("src/reference/rate_ex.h", "src/reference/ref_call.h", "src/app/window_call.h",
+                "src/hire/hire.h", "src/fixtures/fixture.h"):
         open(os.path.join(root, rel), "w").close()
 
 
