@@ -96,7 +96,10 @@ void table::impl::store_memo(const field_def& fd, std::string& buf, const value&
   const std::string& text = v.is_none() ? empty : v.as_text();
   uint32_t old = dbf::memo_block(fd, buf.data());
   if (text.empty() && old == 0) return;
-  uint32_t block = text.empty() ? 0 : sf->memo_for_write().write(old, text, memo_type_for(fd));
+  // Others may be reading the old text while the record they hold points at it: on a shared
+  // table a changed text goes to new blocks, and the record written after points at them.
+  uint32_t block =
+      text.empty() ? 0 : sf->memo_for_write().write(old, text, memo_type_for(fd), exclusive);
   dbf::set_memo_block(fd, buf.data(), block);
 }
 

@@ -289,6 +289,40 @@ TEST_F(multiprocess_test, fields_written_under_one_lock_are_seen_together_after_
   }
 }
 
+// A reader holding a record reads the memo text that record points at, whatever others
+// write meanwhile: a changed text on a shared table goes to new blocks, and the record's
+// pointer moves with the record.
+TEST_F(multiprocess_test, a_changed_memo_text_leaves_the_text_others_hold) {
+  const std::string p = make_table();
+  {
+    auto t = table::open(p);
+    t->append_blank();
+    t->put("kod", "A");
+    t->put("note", "first text");
+  }
+  auto mine = table::open(p);
+  mine->go(1);
+  ASSERT_EQ(mine->memo("note"), "first text");
+  const double block = mine->scatter().operator[]("note").as_number();
+  child writer([&] {
+    auto t = table::open(p);
+    t->go(1);
+    if (!t->try_lock()) return 1;
+    record r = t->scatter(true);
+    r["kod"] = "B";
+    r["note"] = "other text";
+    t->gather(r);
+    return 0;
+  });
+  ASSERT_EQ(writer.wait(), 0);
+  EXPECT_EQ(mine->memo("note"), "first text");  // the copy not refreshed yet
+  EXPECT_EQ(mine->text("kod"), "A   ");
+  mine->go(1);
+  EXPECT_EQ(mine->memo("note"), "other text");
+  EXPECT_EQ(mine->text("kod"), "B   ");
+  EXPECT_NE(mine->scatter().operator[]("note").as_number(), block);
+}
+
 TEST_F(multiprocess_test, a_process_killed_while_appending_leaves_every_record_whole) {
   const std::string p = make_table();
   channel ready;
