@@ -103,7 +103,8 @@ void table::impl::store_memo(const field_def& fd, std::string& buf, const value&
   dbf::set_memo_block(fd, buf.data(), block);
 }
 
-void table::impl::append_record(std::string buf) {
+void table::impl::append_record(std::string buf,
+                                const std::function<void(std::string&)>& store_memos) {
   need_writable();
   std::optional<held_lock> tlock;
   if (!exclusive && !table_locked) {
@@ -116,6 +117,8 @@ void table::impl::append_record(std::string buf) {
   bool current;
   {
     header_guard h(*f, *e);
+    // The memo texts only now that the append cannot be refused: a busy table writes nothing.
+    if (store_memos) store_memos(buf);
     uint32_t n = h.count();
     recno = n + 1;
     current = n == count() && h.counter() == seen_counter();
@@ -538,11 +541,17 @@ void table::append(const record& r) {
   p.need_writable();
   p.check();
   std::string buf = p.sf->blank();
+  std::vector<std::pair<const field_def*, const value*>> memos;
   if (r.structure_) {
-    auto memos = naming(p.path, [&] { return fill(p.fields(), r, r.values_, buf.data()); });
-    for (auto& [f, v] : memos) p.store_memo(*f, buf, *v);
+    memos = naming(p.path, [&] { return fill(p.fields(), r, r.values_, buf.data()); });
   }
-  p.append_record(std::move(buf));
+  std::function<void(std::string&)> store;
+  if (!memos.empty()) {
+    store = [&](std::string& b) {
+      for (auto& [f, v] : memos) p.store_memo(*f, b, *v);
+    };
+  }
+  p.append_record(std::move(buf), store);
 }
 
 void table::remove() {

@@ -362,7 +362,8 @@ struct table::impl {
   // Memo texts stored for a record buffer; pointers set in buf.
   void store_memo(const field_def& fd, std::string& buf, const value& v);
   // Appends buf (a whole record) under the table lock; the new record becomes current.
-  void append_record(std::string buf);
+  // store_memos writes the record's memo texts into buf once nothing can refuse the append.
+  void append_record(std::string buf, const std::function<void(std::string&)>& store_memos = {});
   uint32_t seen_counter() const { return sf->seen(); }
   // The tags made again over the records read anew (after a pack or zap).
   void rebuild_tags();

@@ -323,6 +323,28 @@ TEST_F(multiprocess_test, a_changed_memo_text_leaves_the_text_others_hold) {
   EXPECT_NE(mine->scatter().operator[]("note").as_number(), block);
 }
 
+// An append refused because another holds the table lock writes nothing, memo texts
+// included.
+TEST_F(multiprocess_test, a_refused_append_writes_nothing) {
+  const std::string p = make_table();
+  auto holder = table::open(p);
+  auto mine = table::open(p);
+  ASSERT_TRUE(holder->try_lock_table());
+  const std::string dbf = read_bytes(p), fpt = read_bytes(path("shared.fpt"));
+  record r = mine->blank_record(true);
+  r["kod"] = "X";
+  r["note"] = "a note";
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(code_of([&] { mine->append(r); }), errc::record_in_use);
+  }
+  EXPECT_EQ(read_bytes(p), dbf);
+  EXPECT_EQ(read_bytes(path("shared.fpt")), fpt);
+  holder->unlock_table();
+  mine->append(r);
+  EXPECT_EQ(read_bytes(path("shared.fpt")).size(), fpt.size() + 64);
+  EXPECT_EQ(mine->memo("note"), "a note");
+}
+
 TEST_F(multiprocess_test, a_process_killed_while_appending_leaves_every_record_whole) {
   const std::string p = make_table();
   channel ready;
