@@ -111,6 +111,21 @@ class posix_file final : public file {
     }
   }
 
+  bool lock_free(uint64_t off, uint64_t len) override {
+    struct flock fl;
+    std::memset(&fl, 0, sizeof fl);
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = static_cast<off_t>(off);
+    fl.l_len = static_cast<off_t>(len);
+    fl.l_pid = 0;
+    for (;;) {
+      if (::fcntl(fd_, F_OFD_GETLK, &fl) == 0) return fl.l_type == F_UNLCK;
+      if (errno == EINTR) continue;
+      throw xbase_error(errc::io, path_, std::string("lock test failed: ") + std::strerror(errno));
+    }
+  }
+
   std::string identity() override {
     struct stat st;
     if (::fstat(fd_, &st) != 0) fail(errno, path_, "stat failed");

@@ -33,6 +33,10 @@ registry& the_registry() {
   return *r;
 }
 
+bool marked(const char* header) {
+  return std::memcmp(header + dbf::off_pending, dbf::pending_mark, sizeof dbf::pending_mark) == 0;
+}
+
 }  // namespace
 
 std::shared_ptr<shared_file> shared_file::acquire(env& e, file& f, bool writable) {
@@ -144,15 +148,59 @@ std::optional<std::vector<shared_file::span>> shared_file::fields_named(const ta
   return reads;
 }
 
-void shared_file::check(file& f) {
-  unsigned char h[20];
+void shared_file::check(file& f, bool writable, bool writing) {
+  char h[24];
+  const size_t got = f.read_at(0, h, sizeof h);
+  if (got < 20) throw xbase_error(errc::damaged, path_, "header is truncated");
+  uint32_t count = dbf::get_le32(h + dbf::off_count);
+  uint32_t counter = dbf::get_le32(h + dbf::off_counter);
+  const bool pending = got == sizeof h && marked(h);
+  if (pending && !writing && f.lock_free(dbf::lock_pending, 1)) {
+    // A writer marked the header and is gone without bumping the counter: what it wrote is in
+    // the file, and nothing else will tell of it.
+    if (writable) {
+      settle_mark(f);
+    } else {
+      refresh(f, count, counter);  // the mark stays for a writable open to clear
+    }
+    return;
+  }
+  if (counter == seen_ && count == count_) return;
+  refresh(f, count, counter);
+}
+
+void shared_file::settle_mark(file& f) {
+  struct held {
+    file& f;
+    uint64_t off;
+    ~held() { f.unlock(off, 1); }
+  };
+  // The pending lock held exclusively keeps new writers from marking meanwhile; then the
+  // header lock, as for every bump.
+  if (!f.try_lock(dbf::lock_pending, 1, lock_kind::exclusive)) return check(f, true, true);
+  held pending{f, dbf::lock_pending};
+  if (!dbf::lock_with_retry(f, dbf::lock_header, *env_)) {
+    throw xbase_error(errc::record_in_use, path_, "table header is locked by another user");
+  }
+  held header{f, dbf::lock_header};
+  char h[24];
   if (f.read_at(0, h, sizeof h) < sizeof h) {
     throw xbase_error(errc::damaged, path_, "header is truncated");
   }
-  uint32_t count = dbf::get_le32(h + dbf::off_count);
-  uint32_t counter = dbf::get_le32(h + dbf::off_counter);
-  if (counter == seen_ && count == count_) return;
+  const uint32_t count = dbf::get_le32(h + dbf::off_count);
+  const uint32_t counter = dbf::get_le32(h + dbf::off_counter);
+  if (!marked(h)) {
+    if (counter != seen_ || count != count_) refresh(f, count, counter);
+    return;
+  }
+  refresh(f, count, counter);
+  char bump[8] = {};
+  dbf::put_le32(bump, counter + 1);
+  f.write_at(dbf::off_counter, bump, sizeof bump);
+  seen_ = counter + 1;
+}
 
+void shared_file::refresh(file& f, uint32_t count, uint32_t counter) {
   std::vector<char> fresh;
   uint64_t need = meta_.header_length + uint64_t{count} * meta_.record_length;
   if (need > f.size()) {
@@ -164,10 +212,11 @@ void shared_file::check(file& f) {
   uint32_t common = std::min(count, count_);
   const uint32_t len = meta_.record_length;
   for (uint32_t r = 0; r < common; ++r) {
-    if (std::memcmp(fresh.data() + uint64_t{r} * len, records_.data() + uint64_t{r} * len, len) !=
+    if (std::memcmp(fresh.data() + uint64_t{r} * len, records_.data() + uint64_t{r} * len, len) ==
         0) {
-      changed.push_back(r + 1);
+      continue;
     }
+    changed.push_back(r + 1);
   }
   records_.swap(fresh);
   count_ = count;

@@ -12,6 +12,7 @@
 
 #include "child_process.h"
 #include "engine_fixture.h"
+#include "platform/xbase/env.h"
 #include "platform/xbase/table.h"
 
 namespace xb {
@@ -28,6 +29,57 @@ errc code_of(const std::function<void()>& fn) {
   }
   return errc::invalid;  // "no error" reads as a code none of these tests expects
 }
+
+// Files that pass every call on, with two faults to arm: the process killed right after its
+// nth write reached the file, or one read of a record's bytes torn as by a rewrite under way
+// (the record's second half as it was before).
+class faulty_env final : public env_wrapper {
+ public:
+  int kill_after_writes = 0;  // 0: never
+  struct {
+    uint64_t offset = 0;
+    std::string before;  // empty: not armed
+  } tear;
+
+  std::unique_ptr<file> open(const std::string& path, open_mode mode) override {
+    return std::make_unique<faulty_file>(env_wrapper::open(path, mode), *this);
+  }
+
+ private:
+  class faulty_file final : public file {
+   public:
+    faulty_file(std::unique_ptr<file> inner, faulty_env& e) : inner_(std::move(inner)), e_(e) {
+      path_ = inner_->path();
+    }
+    size_t read_at(uint64_t off, void* buf, size_t n) override {
+      size_t got = inner_->read_at(off, buf, n);
+      auto& t = e_.tear;
+      if (!t.before.empty() && off <= t.offset && t.offset + t.before.size() <= off + got) {
+        const size_t half = t.before.size() / 2;
+        t.before.copy(static_cast<char*>(buf) + (t.offset - off) + half, t.before.size() - half,
+                      half);
+        t.before.clear();
+      }
+      return got;
+    }
+    void write_at(uint64_t off, const void* buf, size_t n) override {
+      inner_->write_at(off, buf, n);
+      if (e_.kill_after_writes > 0 && --e_.kill_after_writes == 0) ::raise(SIGKILL);
+    }
+    uint64_t size() override { return inner_->size(); }
+    void truncate(uint64_t size) override { inner_->truncate(size); }
+    bool try_lock(uint64_t off, uint64_t len, lock_kind kind) override {
+      return inner_->try_lock(off, len, kind);
+    }
+    void unlock(uint64_t off, uint64_t len) override { inner_->unlock(off, len); }
+    bool lock_free(uint64_t off, uint64_t len) override { return inner_->lock_free(off, len); }
+    std::string identity() override { return inner_->identity(); }
+
+   private:
+    std::unique_ptr<file> inner_;
+    faulty_env& e_;
+  };
+};
 
 class multiprocess_test : public xb_test::temp_dir_test {
  protected:
@@ -282,6 +334,52 @@ TEST_F(multiprocess_test, fields_written_under_one_lock_are_seen_together_after_
     mine->go(1);
     EXPECT_EQ(mine->try_lock(), c.record_free_after);
     to_child.send('E');
+    EXPECT_EQ(other.wait(), 0);
+    mine.reset();
+    std::filesystem::remove(p);
+    std::filesystem::remove(path("shared.fpt"));
+  }
+}
+
+// A writer killed under its record lock: once the lock has gone with it, a long-lived open
+// elsewhere finds what reached the file (its tag following), and tells the others by the
+// counter. Killed before its record write, nothing changed. Writes: the mark, the record.
+TEST_F(multiprocess_test, a_writer_killed_under_its_lock_is_seen_once_the_lock_is_gone) {
+  for (const auto& [writes, seen] : {std::pair{1, "B   "}, std::pair{2, "E   "}}) {
+    SCOPED_TRACE(writes);
+    const std::string p = make_table();
+    {
+      auto t = table::open(p);
+      for (const char* k : {"B", "D", "F"}) {
+        t->append_blank();
+        t->put("kod", k);
+      }
+    }
+    auto mine = table::open(p);
+    mine->add_tag({"KOD", "kod", ""});
+    mine->set_order("KOD");
+    auto counter = [&] { return xb_test::le32(read_bytes(p), 16); };
+    const uint32_t before = counter();
+    child writer([&] {
+      faulty_env e;
+      auto t = table::open(p, {}, e);
+      t->go(1);
+      if (!t->try_lock()) return 1;
+      e.kill_after_writes = writes;
+      t->put("kod", "E");
+      return 2;
+    });
+    EXPECT_EQ(writer.wait(), -1);
+    mine->go(1);
+    EXPECT_EQ(mine->text("kod"), seen);
+    EXPECT_EQ(mine->seek(value("E")), writes == 2);
+    EXPECT_EQ(counter(), before + 1);
+    EXPECT_EQ(xb_test::le32(read_bytes(p), 20), 0u);  // the mark is gone
+    child other([&] {
+      auto t = table::open(p);
+      t->go(1);
+      return t->try_lock() && t->text("kod") == seen ? 0 : 1;
+    });
     EXPECT_EQ(other.wait(), 0);
     mine.reset();
     std::filesystem::remove(p);
