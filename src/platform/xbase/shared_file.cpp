@@ -211,10 +211,16 @@ void shared_file::refresh(file& f, uint32_t count, uint32_t counter) {
   std::vector<uint32_t> changed;
   uint32_t common = std::min(count, count_);
   const uint32_t len = meta_.record_length;
+  std::string again(len, '\0');
   for (uint32_t r = 0; r < common; ++r) {
-    if (std::memcmp(fresh.data() + uint64_t{r} * len, records_.data() + uint64_t{r} * len, len) ==
-        0) {
-      continue;
+    char* got = fresh.data() + uint64_t{r} * len;
+    if (std::memcmp(got, records_.data() + uint64_t{r} * len, len) == 0) continue;
+    // A record being rewritten may have been read half old, half new where its write crosses
+    // a page: it is read again until two reads agree.
+    for (int tries = 0; tries < 100; ++tries) {
+      if (f.read_at(record_offset(r + 1), again.data(), len) < len) break;
+      if (std::memcmp(again.data(), got, len) == 0) break;
+      std::memcpy(got, again.data(), len);
     }
     changed.push_back(r + 1);
   }

@@ -443,6 +443,38 @@ TEST_F(multiprocess_test, a_refused_append_writes_nothing) {
   EXPECT_EQ(mine->memo("note"), "a note");
 }
 
+// A refresh that reads a record while another rewrites it across a page keeps it only when
+// two reads agree.
+TEST_F(multiprocess_test, a_record_read_torn_by_a_rewrite_is_read_again) {
+  const std::string p = make_table();
+  {
+    auto t = table::open(p);
+    t->append_blank();
+    t->put("kod", "OLD");
+    t->put("who", "O");
+  }
+  faulty_env e;
+  auto mine = table::open(p, {}, e);
+  const std::string old_file = read_bytes(p);
+  const uint64_t offset = xb_test::le16(old_file, 8);  // record 1: who in its first half,
+  const std::string old_record = old_file.substr(offset, mine->fields().record_length());
+  child writer([&] {  // kod in its second
+    auto t = table::open(p);
+    t->go(1);
+    if (!t->try_lock()) return 1;
+    t->put("who", "N");
+    t->put("kod", "NEW");
+    return 0;
+  });
+  ASSERT_EQ(writer.wait(), 0);
+  e.tear.offset = offset;
+  e.tear.before = old_record;
+  mine->go_top();
+  EXPECT_EQ(mine->text("who"), "N");
+  EXPECT_EQ(mine->text("kod"), "NEW ");
+  EXPECT_TRUE(e.tear.before.empty());  // the torn read happened
+}
+
 TEST_F(multiprocess_test, a_process_killed_while_appending_leaves_every_record_whole) {
   const std::string p = make_table();
   channel ready;
