@@ -154,19 +154,22 @@ void shared_file::check(file& f, bool writable, bool writing) {
   if (got < 20) throw xbase_error(errc::damaged, path_, "header is truncated");
   uint32_t count = dbf::get_le32(h + dbf::off_count);
   uint32_t counter = dbf::get_le32(h + dbf::off_counter);
-  const bool pending = got == sizeof h && marked(h);
-  if (pending && !writing && f.lock_free(dbf::lock_pending, 1)) {
-    // A writer marked the header and is gone without bumping the counter: what it wrote is in
-    // the file, and nothing else will tell of it.
-    if (writable) {
-      settle_mark(f);
-    } else {
-      refresh(f, count, counter);  // the mark stays for a writable open to clear
+  bool others_writing = false;
+  if (got == sizeof h && marked(h)) {
+    others_writing = !f.lock_free(dbf::lock_pending, 1);
+    if (!others_writing && !writing) {
+      // A writer marked the header and is gone without bumping the counter: what it wrote is
+      // in the file, and nothing else will tell of it.
+      if (writable) {
+        settle_mark(f);
+      } else {
+        refresh(f, count, counter, false);  // the mark stays for a writable open to clear
+      }
+      return;
     }
-    return;
   }
   if (counter == seen_ && count == count_) return;
-  refresh(f, count, counter);
+  refresh(f, count, counter, others_writing);
 }
 
 void shared_file::settle_mark(file& f) {
@@ -190,17 +193,17 @@ void shared_file::settle_mark(file& f) {
   const uint32_t count = dbf::get_le32(h + dbf::off_count);
   const uint32_t counter = dbf::get_le32(h + dbf::off_counter);
   if (!marked(h)) {
-    if (counter != seen_ || count != count_) refresh(f, count, counter);
+    if (counter != seen_ || count != count_) refresh(f, count, counter, false);
     return;
   }
-  refresh(f, count, counter);
+  refresh(f, count, counter, false);
   char bump[8] = {};
   dbf::put_le32(bump, counter + 1);
   f.write_at(dbf::off_counter, bump, sizeof bump);
   seen_ = counter + 1;
 }
 
-void shared_file::refresh(file& f, uint32_t count, uint32_t counter) {
+void shared_file::refresh(file& f, uint32_t count, uint32_t counter, bool others_writing) {
   std::vector<char> fresh;
   uint64_t need = meta_.header_length + uint64_t{count} * meta_.record_length;
   if (need > f.size()) {
@@ -212,6 +215,7 @@ void shared_file::refresh(file& f, uint32_t count, uint32_t counter) {
   uint32_t common = std::min(count, count_);
   const uint32_t len = meta_.record_length;
   std::string again(len, '\0');
+  bool kept_old = false;
   for (uint32_t r = 0; r < common; ++r) {
     char* got = fresh.data() + uint64_t{r} * len;
     if (std::memcmp(got, records_.data() + uint64_t{r} * len, len) == 0) continue;
@@ -222,11 +226,18 @@ void shared_file::refresh(file& f, uint32_t count, uint32_t counter) {
       if (std::memcmp(again.data(), got, len) == 0) break;
       std::memcpy(got, again.data(), len);
     }
+    // A record locked by a writer whose writes are not told of yet may be half edited: the old
+    // copy stays, and so does the old counter, so that the next check reads it again.
+    if (others_writing && !f.lock_free(dbf::lock_record_base + r + 1, 1)) {
+      std::memcpy(got, records_.data() + uint64_t{r} * len, len);
+      kept_old = true;
+      continue;
+    }
     changed.push_back(r + 1);
   }
   records_.swap(fresh);
   count_ = count;
-  seen_ = counter;
+  if (!kept_old) seen_ = counter;
   for (auto& t : live_tags()) t->update_many(changed, records_.data(), count_, len, this);
 }
 

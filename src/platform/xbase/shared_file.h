@@ -73,8 +73,9 @@ class shared_file final : public memo_source {
   shared_file() = default;
   void load(env& e, file& f, bool writable);
   void read_records(file& f, uint32_t count, std::vector<char>& out) const;
-  // Takes count records and the counter from the file as this copy's.
-  void refresh(file& f, uint32_t count, uint32_t counter);
+  // Takes count records and the counter from the file as this copy's; others_writing: a
+  // pending mark stands for live writers, whose locked records are taken later.
+  void refresh(file& f, uint32_t count, uint32_t counter, bool others_writing);
   // A pending mark left by a writer that is gone: see check.
   void settle_mark(file& f);
   void open_memo(env& e, bool writable);

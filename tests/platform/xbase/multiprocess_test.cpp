@@ -387,6 +387,45 @@ TEST_F(multiprocess_test, a_writer_killed_under_its_lock_is_seen_once_the_lock_i
   }
 }
 
+// While a writer holds its lock with a change not told of yet, a refresh made for another
+// user's append takes the new record but not the half-edited one.
+TEST_F(multiprocess_test, a_refresh_leaves_a_record_under_a_writers_lock_as_it_was) {
+  const std::string p = make_table();
+  {
+    auto t = table::open(p);
+    t->append_blank();
+    t->put("kod", "B");
+  }
+  auto mine = table::open(p);
+  mine->go_top();
+  channel to_child, to_parent;
+  child writer([&] {
+    auto t = table::open(p);
+    t->go(1);
+    if (!t->try_lock()) return 1;
+    t->put("kod", "E");
+    to_parent.send('W');
+    if (to_child.receive() != 'U') return 2;
+    t->unlock();
+    to_parent.send('D');
+    return 0;
+  });
+  ASSERT_EQ(to_parent.receive(), 'W');
+  child appender([&] {
+    table::open(p)->append_blank();
+    return 0;
+  });
+  EXPECT_EQ(appender.wait(), 0);
+  mine->go_top();
+  EXPECT_EQ(mine->reccount(), 2u);
+  EXPECT_EQ(mine->text("kod"), "B   ");
+  to_child.send('U');
+  EXPECT_EQ(to_parent.receive(), 'D');
+  EXPECT_EQ(writer.wait(), 0);
+  mine->go_top();
+  EXPECT_EQ(mine->text("kod"), "E   ");
+}
+
 // A reader holding a record reads the memo text that record points at, whatever others
 // write meanwhile: a changed text on a shared table goes to new blocks, and the record's
 // pointer moves with the record.
