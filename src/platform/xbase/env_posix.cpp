@@ -180,10 +180,17 @@ class posix_env final : public env {
         flags |= O_RDWR | O_CREAT | O_TRUNC;
         break;
     }
+    // Reads leave the access time alone: a table is read on every refresh, and the time is
+    // of no use to anyone. Only the file's owner may ask so; others open without it.
     int fd;
     do {
-      fd = ::open(path.c_str(), flags, 0666);
+      fd = ::open(path.c_str(), flags | O_NOATIME, 0666);
     } while (fd < 0 && errno == EINTR);
+    if (fd < 0 && errno == EPERM) {
+      do {
+        fd = ::open(path.c_str(), flags, 0666);
+      } while (fd < 0 && errno == EINTR);
+    }
     if (fd < 0) fail(errno, path, "cannot open");
     struct stat st;
     if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
