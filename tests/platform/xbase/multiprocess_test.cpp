@@ -358,6 +358,7 @@ TEST_F(multiprocess_test, a_writer_killed_under_its_lock_is_seen_once_the_lock_i
     auto mine = table::open(p);
     mine->add_tag({"KOD", "kod", ""});
     mine->set_order("KOD");
+    auto reader = table::open(p, {.read_only = true});  // refreshes, but cannot bump
     auto counter = [&] { return xb_test::le32(read_bytes(p), 16); };
     const uint32_t before = counter();
     child writer([&] {
@@ -370,6 +371,9 @@ TEST_F(multiprocess_test, a_writer_killed_under_its_lock_is_seen_once_the_lock_i
       return 2;
     });
     EXPECT_EQ(writer.wait(), -1);
+    reader->go(1);
+    EXPECT_EQ(reader->text("kod"), seen);
+    EXPECT_EQ(counter(), before);
     mine->go(1);
     EXPECT_EQ(mine->text("kod"), seen);
     EXPECT_EQ(mine->seek(value("E")), writes == 2);
@@ -382,6 +386,7 @@ TEST_F(multiprocess_test, a_writer_killed_under_its_lock_is_seen_once_the_lock_i
     });
     EXPECT_EQ(other.wait(), 0);
     mine.reset();
+    reader.reset();
     std::filesystem::remove(p);
     std::filesystem::remove(path("shared.fpt"));
   }
