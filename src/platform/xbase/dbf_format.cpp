@@ -284,11 +284,12 @@ void set_memo_block(const field_def& f, char* record, uint32_t block) {
   std::memcpy(p + f.width - digits.size(), digits.data(), digits.size());
 }
 
-bool lock_with_retry(file& f, uint64_t off, env& e, std::chrono::milliseconds wait) {
+bool lock_with_retry(file& f, uint64_t off, env& e, std::chrono::milliseconds wait,
+                     lock_kind kind) {
   std::chrono::microseconds waited{0};
   auto pause = std::chrono::microseconds(200);
   for (;;) {
-    if (f.try_lock(off, 1, lock_kind::exclusive)) return true;
+    if (f.try_lock(off, 1, kind)) return true;
     if (waited >= wait) return false;
     e.sleep(std::chrono::duration<double>(pause).count());
     waited += pause;

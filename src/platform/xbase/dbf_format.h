@@ -17,6 +17,14 @@ namespace xb::dbf {
 // Header offsets.
 inline constexpr uint64_t off_count = 4;
 inline constexpr uint64_t off_counter = 16;  // our change counter, in the reserved bytes
+// Our pending mark, in the reserved bytes after the counter (0 in files of other programs):
+// pending_mark while a writer may have written under a lock without bumping the counter yet
+// (four bytes, so that no damage or other program's bytes pass for it). Each
+// writer whose writes it stands for holds lock_pending shared until its bump clears it, so a
+// mark that nobody holds was left by a writer that died, and the next writable open that
+// finds it refreshes and bumps the counter in its stead.
+inline constexpr uint64_t off_pending = 20;
+inline constexpr char pending_mark[4] = {'K', 'W', 'R', 0x01};
 inline constexpr uint64_t off_flags = 28;
 inline constexpr uint64_t off_codepage = 29;
 inline constexpr uint8_t flag_memo = 0x02;
@@ -27,6 +35,7 @@ inline constexpr char eof_mark = 0x1A;
 inline constexpr uint64_t lock_open_mode = 0x7FFFFFFF;
 inline constexpr uint64_t lock_table = 0x7FFFFFFE;
 inline constexpr uint64_t lock_header = 0x7FFFFFFD;
+inline constexpr uint64_t lock_pending = 0x7FFFFFFC;  // next to the header lock: see off_pending
 inline constexpr uint64_t lock_record_base = 0x40000000;
 // On a memo file: held by the user who made it, from before it is put in place until its table
 // is there too, so a memo file found without its table tells a maker at work from one gone.
@@ -87,7 +96,8 @@ void put_be32(void* p, uint32_t v);
 // pauses, not read off a clock: the env's time of day may jump (summer time) or stand still
 // (a test's fixed date), and a test that makes the pauses instant makes the wait instant.
 bool lock_with_retry(file& f, uint64_t off, env& e,
-                     std::chrono::milliseconds wait = std::chrono::seconds(5));
+                     std::chrono::milliseconds wait = std::chrono::seconds(5),
+                     lock_kind kind = lock_kind::exclusive);
 
 // The path of the memo file beside a table (the table's extension replaced, keeping the case
 // of the extension's letters), before case resolution.

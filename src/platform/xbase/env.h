@@ -38,6 +38,13 @@ class file {
   // Answers at once: true when granted, false when someone else holds a conflicting lock.
   virtual bool try_lock(uint64_t off, uint64_t len, lock_kind kind) = 0;
   virtual void unlock(uint64_t off, uint64_t len) = 0;
+  // Whether nobody but this open holds a lock on any byte of the range; asks without taking
+  // one, so it serves read-only files as well.
+  virtual bool lock_free(uint64_t off, uint64_t len) {
+    if (!try_lock(off, len, lock_kind::exclusive)) return false;
+    unlock(off, len);
+    return true;
+  }
   // Device and inode (or the Windows file id): equal for two opens of one file.
   virtual std::string identity() = 0;
   const std::string& path() const { return path_; }

@@ -111,6 +111,21 @@ class posix_file final : public file {
     }
   }
 
+  bool lock_free(uint64_t off, uint64_t len) override {
+    struct flock fl;
+    std::memset(&fl, 0, sizeof fl);
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = static_cast<off_t>(off);
+    fl.l_len = static_cast<off_t>(len);
+    fl.l_pid = 0;
+    for (;;) {
+      if (::fcntl(fd_, F_OFD_GETLK, &fl) == 0) return fl.l_type == F_UNLCK;
+      if (errno == EINTR) continue;
+      throw xbase_error(errc::io, path_, std::string("lock test failed: ") + std::strerror(errno));
+    }
+  }
+
   std::string identity() override {
     struct stat st;
     if (::fstat(fd_, &st) != 0) fail(errno, path_, "stat failed");
@@ -165,10 +180,17 @@ class posix_env final : public env {
         flags |= O_RDWR | O_CREAT | O_TRUNC;
         break;
     }
+    // Reads leave the access time alone: a table is read on every refresh, and the time is
+    // of no use to anyone. Only the file's owner may ask so; others open without it.
     int fd;
     do {
-      fd = ::open(path.c_str(), flags, 0666);
+      fd = ::open(path.c_str(), flags | O_NOATIME, 0666);
     } while (fd < 0 && errno == EINTR);
+    if (fd < 0 && errno == EPERM) {
+      do {
+        fd = ::open(path.c_str(), flags, 0666);
+      } while (fd < 0 && errno == EINTR);
+    }
     if (fd < 0) fail(errno, path, "cannot open");
     struct stat st;
     if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {

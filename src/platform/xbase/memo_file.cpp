@@ -129,7 +129,7 @@ std::string memo_file::read(uint32_t block, uint32_t* type) {
   return data;  // no end mark before the end of the file: the text runs to it
 }
 
-uint32_t memo_file::write(uint32_t old_block, std::string_view data, uint32_t type) {
+uint32_t memo_file::write(uint32_t old_block, std::string_view data, uint32_t type, bool in_place) {
   if (data.empty()) return 0;
   if (kind_ == dbf::memo_kind::fpt && old_block != 0) {
     const uint64_t off = uint64_t{old_block} * block_size_;
@@ -144,7 +144,7 @@ uint32_t memo_file::write(uint32_t old_block, std::string_view data, uint32_t ty
         return old_block;
       }
       uint64_t room = blocks_for(8 + old_len, block_size_) * block_size_;
-      if (8 + data.size() <= room && holds(off + 8 + old_len)) {
+      if (in_place && 8 + data.size() <= room && holds(off + 8 + old_len)) {
         std::string buf(8 + data.size(), '\0');
         dbf::put_be32(buf.data(), type);
         dbf::put_be32(buf.data() + 4, static_cast<uint32_t>(data.size()));

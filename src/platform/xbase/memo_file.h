@@ -33,8 +33,11 @@ class memo_file {
   // its length runs past the file. type, when given, receives the block's type (FPT).
   std::string read(uint32_t block, uint32_t* type = nullptr);
   // Stores data for a field that pointed at old_block and returns the block to point at now
-  // (0 for empty data). FPT memos stay in their blocks when they fit.
-  uint32_t write(uint32_t old_block, std::string_view data, uint32_t type = type_text);
+  // (0 for empty data). Data equal to what old_block holds stays there; other data goes to
+  // new blocks, or with in_place to old_block's when it fits (FPT; only where nobody else
+  // reads the file).
+  uint32_t write(uint32_t old_block, std::string_view data, uint32_t type = type_text,
+                 bool in_place = true);
 
   const std::string& path() const { return path_; }
   dbf::memo_kind kind() const { return kind_; }

@@ -34,6 +34,10 @@ registry& the_registry() {
   return *r;
 }
 
+bool marked(const char* header) {
+  return std::memcmp(header + dbf::off_pending, dbf::pending_mark, sizeof dbf::pending_mark) == 0;
+}
+
 }  // namespace
 
 std::shared_ptr<shared_file> shared_file::acquire(env& e, file& f, bool writable) {
@@ -156,15 +160,62 @@ std::optional<std::vector<shared_file::span>> shared_file::fields_named(const ta
   return reads;
 }
 
-void shared_file::check(file& f) {
-  unsigned char h[20];
+void shared_file::check(file& f, bool writable, bool writing) {
+  char h[24];
+  const size_t got = f.read_at(0, h, sizeof h);
+  if (got < 20) throw xbase_error(errc::damaged, path_, "header is truncated");
+  uint32_t count = dbf::get_le32(h + dbf::off_count);
+  uint32_t counter = dbf::get_le32(h + dbf::off_counter);
+  bool others_writing = false;
+  if (got == sizeof h && marked(h)) {
+    others_writing = !f.lock_free(dbf::lock_pending, 1);
+    if (!others_writing && !writing) {
+      // A writer marked the header and is gone without bumping the counter: what it wrote is
+      // in the file, and nothing else will tell of it.
+      if (writable) {
+        settle_mark(f);
+      } else {
+        refresh(f, count, counter, false);  // the mark stays for a writable open to clear
+      }
+      return;
+    }
+  }
+  if (counter == seen_ && count == count_) return;
+  refresh(f, count, counter, others_writing);
+}
+
+void shared_file::settle_mark(file& f) {
+  struct held {
+    file& f;
+    uint64_t off;
+    ~held() { f.unlock(off, 1); }
+  };
+  // The pending lock held exclusively keeps new writers from marking meanwhile; then the
+  // header lock, as for every bump.
+  if (!f.try_lock(dbf::lock_pending, 1, lock_kind::exclusive)) return check(f, true, true);
+  held pending{f, dbf::lock_pending};
+  if (!dbf::lock_with_retry(f, dbf::lock_header, *env_)) {
+    throw xbase_error(errc::record_in_use, path_, "table header is locked by another user");
+  }
+  held header{f, dbf::lock_header};
+  char h[24];
   if (f.read_at(0, h, sizeof h) < sizeof h) {
     throw xbase_error(errc::damaged, path_, "header is truncated");
   }
-  uint32_t count = dbf::get_le32(h + dbf::off_count);
-  uint32_t counter = dbf::get_le32(h + dbf::off_counter);
-  if (counter == seen_ && count == count_) return;
+  const uint32_t count = dbf::get_le32(h + dbf::off_count);
+  const uint32_t counter = dbf::get_le32(h + dbf::off_counter);
+  if (!marked(h)) {
+    if (counter != seen_ || count != count_) refresh(f, count, counter, false);
+    return;
+  }
+  refresh(f, count, counter, false);
+  char bump[8] = {};
+  dbf::put_le32(bump, counter + 1);
+  f.write_at(dbf::off_counter, bump, sizeof bump);
+  seen_ = counter + 1;
+}
 
+void shared_file::refresh(file& f, uint32_t count, uint32_t counter, bool others_writing) {
   std::vector<char> fresh;
   uint64_t need = meta_.header_length + uint64_t{count} * meta_.record_length;
   if (need > f.size()) {
@@ -175,15 +226,30 @@ void shared_file::check(file& f) {
   std::vector<uint32_t> changed;
   uint32_t common = std::min(count, count_);
   const uint32_t len = meta_.record_length;
+  std::string again(len, '\0');
+  bool kept_old = false;
   for (uint32_t r = 0; r < common; ++r) {
-    if (std::memcmp(fresh.data() + uint64_t{r} * len, records_.data() + uint64_t{r} * len, len) !=
-        0) {
-      changed.push_back(r + 1);
+    char* got = fresh.data() + uint64_t{r} * len;
+    if (std::memcmp(got, records_.data() + uint64_t{r} * len, len) == 0) continue;
+    // A record being rewritten may have been read half old, half new where its write crosses
+    // a page: it is read again until two reads agree.
+    for (int tries = 0; tries < 100; ++tries) {
+      if (f.read_at(record_offset(r + 1), again.data(), len) < len) break;
+      if (std::memcmp(again.data(), got, len) == 0) break;
+      std::memcpy(got, again.data(), len);
     }
+    // A record locked by a writer whose writes are not told of yet may be half edited: the old
+    // copy stays, and so does the old counter, so that the next check reads it again.
+    if (others_writing && !f.lock_free(dbf::lock_record_base + r + 1, 1)) {
+      std::memcpy(got, records_.data() + uint64_t{r} * len, len);
+      kept_old = true;
+      continue;
+    }
+    changed.push_back(r + 1);
   }
   records_.swap(fresh);
   count_ = count;
-  seen_ = counter;
+  if (!kept_old) seen_ = counter;
   for (auto& t : live_tags()) t->update_many(changed, records_.data(), count_, len, this);
 }
 

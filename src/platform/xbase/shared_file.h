@@ -46,8 +46,11 @@ class shared_file final : public memo_source {
   }
 
   // Rereads the records when the file's change counter or count differs from what this copy
-  // last saw; the tags follow the records that changed.
-  void check(file& f);
+  // last saw; the tags follow the records that changed. A pending mark that no writer holds
+  // any longer is settled too: the records reread and, when f is writable, the counter bumped
+  // and the mark cleared. `writing`: the open of f holds a pending mark of its own (it is a
+  // live writer, so the mark stands).
+  void check(file& f, bool writable, bool writing);
   // Rereads one record from the file; the tags follow when it changed.
   void reread(file& f, uint32_t recno);
   // This process wrote rec as record recno (one past the last: appended).
@@ -70,6 +73,11 @@ class shared_file final : public memo_source {
   shared_file() = default;
   void load(env& e, file& f, bool writable);
   void read_records(file& f, uint32_t count, std::vector<char>& out) const;
+  // Takes count records and the counter from the file as this copy's; others_writing: a
+  // pending mark stands for live writers, whose locked records are taken later.
+  void refresh(file& f, uint32_t count, uint32_t counter, bool others_writing);
+  // A pending mark left by a writer that is gone: see check.
+  void settle_mark(file& f);
   void open_memo(env& e, bool writable);
   std::vector<std::shared_ptr<tag_index>> live_tags();
   struct span {

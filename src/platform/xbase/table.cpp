@@ -4,7 +4,9 @@
 #include "platform/xbase/table.h"
 
 #include <charconv>
+#include <chrono>
 #include <cmath>
+#include <cstring>
 
 #include "platform/xbase/field_codec.h"
 #include "platform/xbase/table_impl.h"
@@ -63,12 +65,53 @@ const value& record::at(size_t index) const {
 
 // ---------------------------------------------------------------- impl: writes
 
-void table::impl::count_write() {
-  header_guard h(*f, *e);
-  uint32_t before = h.counter();
-  uint32_t after = h.commit(h.count());
-  sf->counted(before, after);
+void table::impl::mark_pending() {
+  if (pending_held) return;
+  if (!dbf::lock_with_retry(*f, dbf::lock_pending, *e, std::chrono::seconds(5),
+                            lock_kind::shared)) {
+    throw xbase_error(errc::record_in_use, path, "table header is locked by another user");
+  }
+  pending_held = true;
+  f->write_at(dbf::off_pending, dbf::pending_mark, sizeof dbf::pending_mark);
+}
+
+bool table::impl::count_write(uint32_t release_rec) {
+  // The header lock, and with it the pending lock exclusively when this open holds it shared:
+  // granted, no other writer's writes stand behind the mark, and the bump clears it.
+  bool sole = pending_held && f->try_lock(dbf::lock_pending, 2, lock_kind::exclusive);
+  if (!sole) {
+    if (!dbf::lock_with_retry(*f, dbf::lock_header, *e)) {
+      throw xbase_error(errc::record_in_use, path, "table header is locked by another user");
+    }
+    sole = pending_held && f->try_lock(dbf::lock_pending, 1, lock_kind::exclusive);
+  }
+  const uint64_t first = pending_held ? dbf::lock_pending : dbf::lock_header;
+  char h[32];
+  uint32_t before;
+  try {
+    if (f->read_at(0, h, sizeof h) < sizeof h) {
+      throw xbase_error(errc::damaged, path, "header is truncated");
+    }
+    before = dbf::get_le32(h + dbf::off_counter);
+    dbf::stamp_header(h, dbf::get_le32(h + dbf::off_count), before + 1, e->today());
+    std::memset(h + dbf::off_pending, 0, sizeof dbf::pending_mark);
+    const size_t end = sole ? dbf::off_pending + sizeof dbf::pending_mark : dbf::off_pending;
+    f->write_at(1, h + 1, end - 1);
+  } catch (...) {
+    if (sole) f->try_lock(dbf::lock_pending, 1, lock_kind::shared);  // the mark stands
+    f->unlock(dbf::lock_header, 1);
+    throw;
+  }
+  sf->counted(before, before + 1);
   bump_pending = false;
+  pending_held = false;
+  // One unlock for the record's lock, the pending lock and the header lock when no other
+  // lock of this open lies between them.
+  const uint64_t rec = release_rec ? record_lock_offset(release_rec) : 0;
+  const bool merged = rec != 0 && rec < first && (locked_rec == 0 || locked_rec <= release_rec);
+  const uint64_t from = merged ? rec : first;
+  f->unlock(from, dbf::lock_header - from + 1);
+  return merged;
 }
 
 // Writes made under the record lock are told of by one counter bump when a lock goes:
@@ -76,18 +119,26 @@ void table::impl::count_write() {
 // none acts on a record half rewritten. The table lock counts too: what others decide under
 // it (whether a record exists yet) must see every write made while it was held. Never
 // throws: it runs from destructors, and a bump that fails leaves the writes in the file to
-// be told of by the next bump.
+// be told of by the next bump, or by the mark when this open is gone.
 void table::impl::announce() noexcept {
-  if (!bump_pending) return;
+  if (!bump_pending && !pending_held) return;
   try {
     count_write();
   } catch (const std::exception&) {
   }
 }
 
-void table::impl::release_record() noexcept {
+void table::impl::release_record(uint32_t also_held) noexcept {
   if (!locked_rec) return;
-  announce();
+  if (bump_pending || pending_held) {
+    try {
+      if (count_write(also_held > locked_rec ? 0 : locked_rec)) {
+        locked_rec = 0;
+        return;
+      }
+    } catch (const std::exception&) {
+    }
+  }
   f->unlock(record_lock_offset(locked_rec), 1);
   locked_rec = 0;
 }
@@ -107,11 +158,15 @@ void table::impl::store_memo(const field_def& fd, std::string& buf, const value&
   const std::string& text = v.is_none() ? empty : v.as_text();
   uint32_t old = dbf::memo_block(fd, buf.data());
   if (text.empty() && old == 0) return;
-  uint32_t block = text.empty() ? 0 : sf->memo_for_write().write(old, text, memo_type_for(fd));
+  // Others may be reading the old text while the record they hold points at it: on a shared
+  // table a changed text goes to new blocks, and the record written after points at them.
+  uint32_t block =
+      text.empty() ? 0 : sf->memo_for_write().write(old, text, memo_type_for(fd), exclusive);
   dbf::set_memo_block(fd, buf.data(), block);
 }
 
-void table::impl::append_record(std::string buf) {
+void table::impl::append_record(std::string buf,
+                                const std::function<void(std::string&)>& store_memos) {
   need_writable();
   std::optional<held_lock> tlock;
   if (!exclusive && !table_locked) {
@@ -124,6 +179,8 @@ void table::impl::append_record(std::string buf) {
   bool current;
   {
     header_guard h(*f, *e);
+    // The memo texts only now that the append cannot be refused: a busy table writes nothing.
+    if (store_memos) store_memos(buf);
     uint32_t n = h.count();
     recno = n + 1;
     current = n == count() && h.counter() == seen_counter();
@@ -138,7 +195,7 @@ void table::impl::append_record(std::string buf) {
     }
   }
   tlock.reset();
-  if (!current) sf->check(*f);
+  if (!current) sf->check(*f, !read_only, pending_held);
   set_at(recno);
 }
 
@@ -667,11 +724,17 @@ void table::append(const record& r) {
   p.need_writable();
   p.check();
   std::string buf = p.sf->blank();
+  std::vector<std::pair<const field_def*, const value*>> memos;
   if (r.structure_) {
-    auto memos = naming(p.path, [&] { return fill(p.fields(), r, r.values_, buf.data()); });
-    for (auto& [f, v] : memos) p.store_memo(*f, buf, *v);
+    memos = naming(p.path, [&] { return fill(p.fields(), r, r.values_, buf.data()); });
   }
-  p.append_record(std::move(buf));
+  std::function<void(std::string&)> store;
+  if (!memos.empty()) {
+    store = [&](std::string& b) {
+      for (auto& [f, v] : memos) p.store_memo(*f, b, *v);
+    };
+  }
+  p.append_record(std::move(buf), store);
 }
 
 void table::remove() {
@@ -707,7 +770,7 @@ bool table::try_lock() {
   p.need_writable();
   if (p.locked_rec != p.recno) {
     if (!p.f->try_lock(record_lock_offset(p.recno), 1, lock_kind::exclusive)) return false;
-    p.release_record();
+    p.release_record(p.recno);
     p.locked_rec = p.recno;
   }
   // Reading the record under the lock makes it current whoever wrote it, even a program that

@@ -128,6 +128,8 @@ struct table::impl {
   bool table_locked = false;
   // Writes made under the held record lock that other processes have not been told of yet.
   bool bump_pending = false;
+  // This open holds the pending lock (shared): its mark in the header stands for its writes.
+  bool pending_held = false;
   // Positioned by go() without bringing the copy up to date (see settle).
   bool check_due = false;
   std::string scratch;  // the record being rewritten, kept to spare an allocation per write
@@ -155,7 +157,7 @@ struct table::impl {
 
   void check() {
     check_due = false;
-    if (!exclusive) sf->check(*f);
+    if (!exclusive) sf->check(*f, !read_only, pending_held);
     if (!at_eof && recno > count()) set_eof();
   }
   // Brings the copy up to date before it is read. Going to a record does not, so that a
@@ -331,11 +333,16 @@ struct table::impl {
 
   // --- writes (table.cpp) ---
 
+  // Marks the header before a write on a shared table; see dbf::off_pending.
+  void mark_pending();
   // Counter bump for a write that is not an append; it tells of every earlier write too.
-  void count_write();
+  // With release_rec, that record's lock goes with the header lock (one unlock); returns
+  // whether it did.
+  bool count_write(uint32_t release_rec = 0);
   // Tells others of the writes made under a lock when the lock goes; see table.cpp.
   void announce() noexcept;
-  void release_record() noexcept;
+  // Releases the record lock; `also_held`: a record this open has locked besides.
+  void release_record(uint32_t also_held = 0) noexcept;
   void release_table() noexcept;
 
   // Rewrites record r from the copy after `change` edited it. On a shared table the record
@@ -357,6 +364,7 @@ struct table::impl {
     std::string& buf = scratch;
     buf.assign(sf->record(r), sf->record_length());
     change(buf);  // a refused value throws here, before anything is written
+    if (!exclusive) mark_pending();
     f->write_at(sf->record_offset(r), buf.data(), buf.size());
     sf->wrote(r, buf.data());
     if (under_own_lock) {
@@ -369,7 +377,8 @@ struct table::impl {
   // Memo texts stored for a record buffer; pointers set in buf.
   void store_memo(const field_def& fd, std::string& buf, const value& v);
   // Appends buf (a whole record) under the table lock; the new record becomes current.
-  void append_record(std::string buf);
+  // store_memos writes the record's memo texts into buf once nothing can refuse the append.
+  void append_record(std::string buf, const std::function<void(std::string&)>& store_memos = {});
   uint32_t seen_counter() const { return sf->seen(); }
   // The tags made again over the records read anew (after a pack or zap).
   void rebuild_tags();

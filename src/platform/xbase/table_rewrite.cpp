@@ -39,6 +39,7 @@ class renamed_file final : public file {
     return inner_->try_lock(off, len, kind);
   }
   void unlock(uint64_t off, uint64_t len) override { inner_->unlock(off, len); }
+  bool lock_free(uint64_t off, uint64_t len) override { return inner_->lock_free(off, len); }
   std::string identity() override { return inner_->identity(); }
 
  private:

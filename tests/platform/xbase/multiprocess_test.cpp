@@ -15,6 +15,7 @@
 #include "child_process.h"
 #include "engine_fixture.h"
 #include "platform/xbase/dbf_format.h"
+#include "platform/xbase/env.h"
 #include "platform/xbase/table.h"
 
 namespace xb {
@@ -31,6 +32,57 @@ errc code_of(const std::function<void()>& fn) {
   }
   return errc::invalid;  // "no error" reads as a code none of these tests expects
 }
+
+// Files that pass every call on, with two faults to arm: the process killed right after its
+// nth write reached the file, or one read of a record's bytes torn as by a rewrite under way
+// (the record's second half as it was before).
+class faulty_env final : public env_wrapper {
+ public:
+  int kill_after_writes = 0;  // 0: never
+  struct {
+    uint64_t offset = 0;
+    std::string before;  // empty: not armed
+  } tear;
+
+  std::unique_ptr<file> open(const std::string& path, open_mode mode) override {
+    return std::make_unique<faulty_file>(env_wrapper::open(path, mode), *this);
+  }
+
+ private:
+  class faulty_file final : public file {
+   public:
+    faulty_file(std::unique_ptr<file> inner, faulty_env& e) : inner_(std::move(inner)), e_(e) {
+      path_ = inner_->path();
+    }
+    size_t read_at(uint64_t off, void* buf, size_t n) override {
+      size_t got = inner_->read_at(off, buf, n);
+      auto& t = e_.tear;
+      if (!t.before.empty() && off <= t.offset && t.offset + t.before.size() <= off + got) {
+        const size_t half = t.before.size() / 2;
+        t.before.copy(static_cast<char*>(buf) + (t.offset - off) + half, t.before.size() - half,
+                      half);
+        t.before.clear();
+      }
+      return got;
+    }
+    void write_at(uint64_t off, const void* buf, size_t n) override {
+      inner_->write_at(off, buf, n);
+      if (e_.kill_after_writes > 0 && --e_.kill_after_writes == 0) ::raise(SIGKILL);
+    }
+    uint64_t size() override { return inner_->size(); }
+    void truncate(uint64_t size) override { inner_->truncate(size); }
+    bool try_lock(uint64_t off, uint64_t len, lock_kind kind) override {
+      return inner_->try_lock(off, len, kind);
+    }
+    void unlock(uint64_t off, uint64_t len) override { inner_->unlock(off, len); }
+    bool lock_free(uint64_t off, uint64_t len) override { return inner_->lock_free(off, len); }
+    std::string identity() override { return inner_->identity(); }
+
+   private:
+    std::unique_ptr<file> inner_;
+    faulty_env& e_;
+  };
+};
 
 class multiprocess_test : public xb_test::temp_dir_test {
  protected:
@@ -290,6 +342,184 @@ TEST_F(multiprocess_test, fields_written_under_one_lock_are_seen_together_after_
     std::filesystem::remove(p);
     std::filesystem::remove(path("shared.fpt"));
   }
+}
+
+// A writer killed under its record lock: once the lock has gone with it, a long-lived open
+// elsewhere finds what reached the file (its tag following), and tells the others by the
+// counter. Killed before its record write, nothing changed. Writes: the mark, the record.
+TEST_F(multiprocess_test, a_writer_killed_under_its_lock_is_seen_once_the_lock_is_gone) {
+  for (const auto& [writes, seen] : {std::pair{1, "B   "}, std::pair{2, "E   "}}) {
+    SCOPED_TRACE(writes);
+    const std::string p = make_table();
+    {
+      auto t = table::open(p);
+      for (const char* k : {"B", "D", "F"}) {
+        t->append_blank();
+        t->put("kod", k);
+      }
+    }
+    auto mine = table::open(p);
+    mine->add_tag({"KOD", "kod", ""});
+    mine->set_order("KOD");
+    auto reader = table::open(p, {.read_only = true});  // refreshes, but cannot bump
+    auto counter = [&] { return xb_test::le32(read_bytes(p), 16); };
+    const uint32_t before = counter();
+    child writer([&] {
+      faulty_env e;
+      auto t = table::open(p, {}, e);
+      t->go(1);
+      if (!t->try_lock()) return 1;
+      e.kill_after_writes = writes;
+      t->put("kod", "E");
+      return 2;
+    });
+    EXPECT_EQ(writer.wait(), -1);
+    reader->go(1);
+    EXPECT_EQ(reader->text("kod"), seen);
+    EXPECT_EQ(counter(), before);
+    mine->go(1);
+    EXPECT_EQ(mine->text("kod"), seen);
+    EXPECT_EQ(mine->seek(value("E")), writes == 2);
+    EXPECT_EQ(counter(), before + 1);
+    EXPECT_EQ(xb_test::le32(read_bytes(p), 20), 0u);  // the mark is gone
+    child other([&] {
+      auto t = table::open(p);
+      t->go(1);
+      return t->try_lock() && t->text("kod") == seen ? 0 : 1;
+    });
+    EXPECT_EQ(other.wait(), 0);
+    mine.reset();
+    reader.reset();
+    std::filesystem::remove(p);
+    std::filesystem::remove(path("shared.fpt"));
+  }
+}
+
+// While a writer holds its lock with a change not told of yet, a refresh made for another
+// user's append takes the new record but not the half-edited one.
+TEST_F(multiprocess_test, a_refresh_leaves_a_record_under_a_writers_lock_as_it_was) {
+  const std::string p = make_table();
+  {
+    auto t = table::open(p);
+    t->append_blank();
+    t->put("kod", "B");
+  }
+  auto mine = table::open(p);
+  mine->go_top();
+  channel to_child, to_parent;
+  child writer([&] {
+    auto t = table::open(p);
+    t->go(1);
+    if (!t->try_lock()) return 1;
+    t->put("kod", "E");
+    to_parent.send('W');
+    if (to_child.receive() != 'U') return 2;
+    t->unlock();
+    to_parent.send('D');
+    return 0;
+  });
+  ASSERT_EQ(to_parent.receive(), 'W');
+  child appender([&] {
+    table::open(p)->append_blank();
+    return 0;
+  });
+  EXPECT_EQ(appender.wait(), 0);
+  mine->go_top();
+  EXPECT_EQ(mine->reccount(), 2u);
+  EXPECT_EQ(mine->text("kod"), "B   ");
+  to_child.send('U');
+  EXPECT_EQ(to_parent.receive(), 'D');
+  EXPECT_EQ(writer.wait(), 0);
+  mine->go_top();
+  EXPECT_EQ(mine->text("kod"), "E   ");
+}
+
+// A reader holding a record reads the memo text that record points at, whatever others
+// write meanwhile: a changed text on a shared table goes to new blocks, and the record's
+// pointer moves with the record.
+TEST_F(multiprocess_test, a_changed_memo_text_leaves_the_text_others_hold) {
+  const std::string p = make_table();
+  {
+    auto t = table::open(p);
+    t->append_blank();
+    t->put("kod", "A");
+    t->put("note", "first text");
+  }
+  auto mine = table::open(p);
+  mine->go(1);
+  ASSERT_EQ(mine->memo("note"), "first text");
+  const double block = mine->scatter().operator[]("note").as_number();
+  child writer([&] {
+    auto t = table::open(p);
+    t->go(1);
+    if (!t->try_lock()) return 1;
+    record r = t->scatter(true);
+    r["kod"] = "B";
+    r["note"] = "other text";
+    t->gather(r);
+    return 0;
+  });
+  ASSERT_EQ(writer.wait(), 0);
+  EXPECT_EQ(mine->memo("note"), "first text");  // the copy not refreshed yet
+  EXPECT_EQ(mine->text("kod"), "A   ");
+  mine->go(1);
+  EXPECT_EQ(mine->memo("note"), "other text");
+  EXPECT_EQ(mine->text("kod"), "B   ");
+  EXPECT_NE(mine->scatter().operator[]("note").as_number(), block);
+}
+
+// An append refused because another holds the table lock writes nothing, memo texts
+// included.
+TEST_F(multiprocess_test, a_refused_append_writes_nothing) {
+  const std::string p = make_table();
+  auto holder = table::open(p);
+  auto mine = table::open(p);
+  ASSERT_TRUE(holder->try_lock_table());
+  const std::string dbf = read_bytes(p), fpt = read_bytes(path("shared.fpt"));
+  record r = mine->blank_record(true);
+  r["kod"] = "X";
+  r["note"] = "a note";
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(code_of([&] { mine->append(r); }), errc::record_in_use);
+  }
+  EXPECT_EQ(read_bytes(p), dbf);
+  EXPECT_EQ(read_bytes(path("shared.fpt")), fpt);
+  holder->unlock_table();
+  mine->append(r);
+  EXPECT_EQ(read_bytes(path("shared.fpt")).size(), fpt.size() + 64);
+  EXPECT_EQ(mine->memo("note"), "a note");
+}
+
+// A refresh that reads a record while another rewrites it across a page keeps it only when
+// two reads agree.
+TEST_F(multiprocess_test, a_record_read_torn_by_a_rewrite_is_read_again) {
+  const std::string p = make_table();
+  {
+    auto t = table::open(p);
+    t->append_blank();
+    t->put("kod", "OLD");
+    t->put("who", "O");
+  }
+  faulty_env e;
+  auto mine = table::open(p, {}, e);
+  const std::string old_file = read_bytes(p);
+  const uint64_t offset = xb_test::le16(old_file, 8);  // record 1: who in its first half,
+  const std::string old_record = old_file.substr(offset, mine->fields().record_length());
+  child writer([&] {  // kod in its second
+    auto t = table::open(p);
+    t->go(1);
+    if (!t->try_lock()) return 1;
+    t->put("who", "N");
+    t->put("kod", "NEW");
+    return 0;
+  });
+  ASSERT_EQ(writer.wait(), 0);
+  e.tear.offset = offset;
+  e.tear.before = old_record;
+  mine->go_top();
+  EXPECT_EQ(mine->text("who"), "N");
+  EXPECT_EQ(mine->text("kod"), "NEW ");
+  EXPECT_TRUE(e.tear.before.empty());  // the torn read happened
 }
 
 TEST_F(multiprocess_test, a_process_killed_while_appending_leaves_every_record_whole) {

@@ -184,10 +184,11 @@ TEST_F(table_test, every_type_round_trips_through_the_file) {
   EXPECT_EQ(t->text("c"), "second  ");
 }
 
+// Only where nobody else reads the table: on a shared one a changed text takes new blocks.
 TEST_F(table_test, a_memo_stays_in_its_blocks_while_it_fits) {
   std::string p = path("memo.dbf");
   table::create(p, structure{field_def::c("k", 2), field_def::m("m")});
-  auto t = table::open(p);
+  auto t = table::open(p, {.exclusive = true});
   t->append_blank();
   auto block = [&] { return t->scatter().operator[]("m").as_number(); };
   t->put("m", std::string(40, 'a'));
@@ -207,6 +208,7 @@ TEST_F(table_test, a_memo_stays_in_its_blocks_while_it_fits) {
   EXPECT_EQ(block(), 0);
   EXPECT_EQ(t->memo("m"), "");
   t->put("m", "again");
+  t.reset();
   auto u = table::open(p);
   EXPECT_EQ(u->memo("m"), "again");
 }
