@@ -9,6 +9,7 @@
 #include "common/files.h"
 #include "data/tables.h"
 #include "platform/msg/msg.h"
+#include "platform/xbase/dbf_format.h"
 #include "platform/xbase/error.h"
 #include "platform/xbase/text.h"
 
@@ -30,7 +31,10 @@ std::vector<std::filesystem::path> template_files(const std::string& dir) {
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
     std::error_code kind;
-    if (entry.is_regular_file(kind)) files.push_back(entry.path());
+    // A file a maker died before putting in place is no part of the template.
+    if (entry.is_regular_file(kind) && !xb::dbf::is_fresh_name(entry.path().filename().string())) {
+      files.push_back(entry.path());
+    }
   }
   std::sort(files.begin(), files.end());
   return files;

@@ -99,6 +99,8 @@ TEST_F(new_year_test, a_partial_year_directory_keeps_its_tables) {
 // name of its own and put in place whole, a table's memo file before the table.
 TEST_F(new_year_test, each_copy_is_put_in_place_whole_memo_file_first) {
   write_file(dir("NEW_YEAR/chart.fpt"), "template chart.fpt");
+  // Left by a maker that died before putting it in place: no part of the template.
+  write_file(dir("NEW_YEAR/voyage.kt0123456789abcdef.dbf"), "half a table");
   struct placing_env final : xb::env_wrapper {
     std::vector<std::string> placed, created;
     std::unique_ptr<xb::file> open(const std::string& path, xb::open_mode mode) override {

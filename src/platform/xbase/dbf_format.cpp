@@ -1,6 +1,7 @@
 #include "platform/xbase/dbf_format.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -359,6 +360,19 @@ std::string fresh_path(const std::string& target, env& e) {
       return c;
     }
   }
+}
+
+bool is_fresh_name(std::string_view file_name) {
+  // <stem>.kt<16 hex digits>.<ext>
+  const size_t dot = file_name.rfind('.');
+  const std::string_view stem =
+      file_name.substr(0, dot == std::string_view::npos ? file_name.size() : dot);
+  constexpr size_t digits = 16;
+  if (stem.size() < digits + 3) return false;
+  const std::string_view tail = stem.substr(stem.size() - digits - 3);
+  if (tail.substr(0, 3) != ".kt") return false;
+  return std::all_of(tail.begin() + 3, tail.end(),
+                     [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
 }
 
 std::string pack_marker_path(const std::string& table_path) {

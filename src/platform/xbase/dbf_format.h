@@ -114,6 +114,9 @@ std::string temp_path(const std::string& target);
 // target: target's stem with a random suffix, its extension kept (so a table's memo file
 // name follows from it), and the memo names of that stem free too.
 std::string fresh_path(const std::string& target, env& e);
+// Whether a file name is one fresh_path gives: a file not yet put in place, which only a maker
+// that died leaves behind, so that nothing copies it as a table of its own.
+bool is_fresh_name(std::string_view file_name);
 // The marker beside a table.
 std::string pack_marker_path(const std::string& table_path);
 
