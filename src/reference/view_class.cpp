@@ -392,6 +392,7 @@ bool view_class::save() {
   if (auto* field = qobject_cast<txt*>(QApplication::focusWidget())) {
     if (isAncestorOf(field) && !field->valid()) return false;
   }
+  if (ref_edit1_ && !ref_edit1_->may_save()) return false;
   xb::record& m = *rec();
   const std::string alias = nam_alias();
   bool ok = false;
