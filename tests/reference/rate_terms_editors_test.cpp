@@ -15,6 +15,7 @@
 
 #include "../ui/ui_fixture.h"
 #include "reference/ed_frt.h"
+#include "reference/ed_pexp.h"
 #include "reference/ed_rott.h"
 #include "reference/ed_terms.h"
 #include "reference/ref_call.h"
@@ -240,6 +241,92 @@ TEST_F(rate_terms_editors_test, a_new_term_needs_its_code_and_both_days_or_neith
   t->go(2);
   EXPECT_EQ(xb::trim(t->text("kod")), "SHINC");
   EXPECT_DOUBLE_EQ(t->num("mult"), 1.0);
+}
+
+TEST_F(rate_terms_editors_test, a_port_call_added_to_the_databank_keeps_the_names_picked) {
+  make("PEXP2005");
+  add_rows(make("VESSEL"), {{{"shipname", "NORDIC STAR"}}});
+  add_rows(make("CARGO"), {{{"kod_cargo", "C001"}, {"name_cargo", "CRUDE OIL"}}});
+  make("EDG");
+  on_page<ed_pexp>("V_NPEXP", "ADD", [this](view_kls& v, ed_pexp& ed) {
+    EXPECT_FALSE(v.cmd_first()->isEnabled());
+    pick(ed.port, "rotterdam");
+    pick(ed.vessel, "nordic star");
+    EXPECT_FALSE(v.cmd_first()->isEnabled());  // no disbursements yet
+    type(ed.amount, "1500.25");
+    ASSERT_TRUE(v.cmd_first()->isEnabled());
+    pick(ed.cargo, "crude oil");
+    type(ed.qty, "8000");
+    pick(ed.unit, "MT");
+    type(ed.fixture, "12a3");
+    EXPECT_EQ(utf8(ed.fixture->text()), "123");  // digits only
+    v.cmd_first()->click();
+    EXPECT_EQ(v.page(), "LIST");
+  });
+  auto t = open("PEXP2005");
+  ASSERT_FALSE(t->eof());
+  EXPECT_EQ(xb::trim(t->text("d_port")), "ROTTERDAM");
+  EXPECT_EQ(xb::trim(t->text("d_vessel")), "NORDIC STAR");
+  EXPECT_EQ(xb::trim(t->text("d_cargo")), "CRUDE OIL");
+  EXPECT_EQ(t->text("d_unit"), "MT");
+  EXPECT_EQ(xb::trim(t->text("d_fix")), "123");
+  EXPECT_DOUBLE_EQ(t->num("d_qty"), 8000.0);
+  EXPECT_DOUBLE_EQ(t->num("d_am_dm"), 1500.25);
+  EXPECT_TRUE(xb::is_blank(t->text("d_kodvoy")));
+}
+
+TEST_F(rate_terms_editors_test, a_port_call_shows_its_stored_names_and_a_pick_marks_it_changed) {
+  add_rows(make("PEXP2005"), {{{"d_kodvoy", "V001"},
+                               {"d_port", "EUROPOORT"},  // a name the ports do not hold
+                               {"d_vessel", "NORDIC STAR"},
+                               {"d_cargo", "GASOIL"},
+                               {"d_am_dm", 20.0}}});
+  add_rows(make("VESSEL"), {{{"shipname", "NORDIC STAR"}}, {{"shipname", "POLAR SEA"}}});
+  on_page<ed_pexp>("V_NPEXP", "EDIT", [this](view_kls& v, ed_pexp& ed) {
+    EXPECT_EQ(utf8(ed.port->ref_name()->text()), "EUROPOORT");
+    EXPECT_EQ(utf8(ed.cargo->ref_name()->text()), "GASOIL");
+    EXPECT_EQ(utf8(ed.vessel->ref_name()->text()), "NORDIC STAR");
+    EXPECT_FALSE(v.waschanged);
+    pick(ed.vessel, "NORDIC STAR");  // the same vessel again is no change
+    EXPECT_FALSE(v.waschanged);
+    pick(ed.vessel, "POLAR SEA");
+    EXPECT_TRUE(v.waschanged);
+    cancel_asks(v);
+  });
+  EXPECT_EQ(xb::trim(open("PEXP2005")->text("d_vessel")), "NORDIC STAR");
+}
+
+TEST_F(rate_terms_editors_test, the_databank_grid_has_its_own_headings_and_follows_the_year) {
+  add_rows(make("PEXP2005"), {{{"d_port", "ROTTERDAM"}, {"d_am_dm", 20.0}}});
+  add_rows(make("PEXP2004"), {{{"d_port", "ANTWERP"}, {"d_am_dm", 10.0}}});
+  int seen = 0;
+  modal_watch watch([&](QWidget* w) {
+    auto* v = qobject_cast<view_kls*>(w);
+    if (!v) return;
+    ++seen;
+    ASSERT_NE(qobject_cast<grid_da*>(v->grid()), nullptr);
+    QAbstractItemModel* model = v->grid()->model();
+    std::vector<std::string> heads;
+    for (int c = 0; c < model->columnCount(); ++c) {
+      heads.push_back(utf8(model->headerData(c, Qt::Horizontal).toString()));
+    }
+    EXPECT_EQ(heads, (std::vector<std::string>{"Port", "Vessel", "Cargo", "Qtty", "", "D/A Net",
+                                               "NFix", "DateArr"}));
+    EXPECT_FALSE(v->inst_year());  // the picker's year is the one shown
+    v->year_picker()->setValue(2004);
+    QTest::keyClick(v->year_picker(), Qt::Key_Return);
+    EXPECT_EQ(utf8(v->windowTitle()), "PortExpenses 2004");
+    EXPECT_EQ(v->nam_bd, "PEXP2004");
+    // The editor comes again over the new year's table.
+    v->set_page("EDIT");
+    auto* ed = dynamic_cast<ed_pexp*>(v->ref_edit1());
+    ASSERT_NE(ed, nullptr);
+    EXPECT_EQ(utf8(ed->port->ref_name()->text()), "ANTWERP");
+    v->cmd_second()->click();
+    v->cmd_second()->click();
+  });
+  view_kls::call(app, xb::value("V_NPEXP<SHOW>"));
+  EXPECT_EQ(seen, 1);
 }
 
 }  // namespace
