@@ -89,29 +89,8 @@ bool ed_pexp::check_save() {
   return !m["d_port"].is_empty() && !m["d_vessel"].is_empty() && !m["d_am_dm"].is_empty();
 }
 
-namespace {
-
-std::vector<kls_column> databank_columns() {
-  const auto field = [](const char* f) {
-    return [f](const xb::table& t) { return std::string(xb::trim_right(t.text(f))); };
-  };
-  const auto number = [](const char* f, int width, int decimals) {
-    return [f, width, decimals](const xb::table& t) { return xb::str(t.num(f), width, decimals); };
-  };
-  return {{"Port", 20, field("d_port")},
-          {"Vessel", 20, field("d_vessel")},
-          {"Cargo", 30, field("d_cargo")},
-          {"Qtty", 10, number("d_qty", 10, 3)},
-          {"", 2, field("d_unit")},
-          {"D/A Net", 12, number("d_am_dm", 12, 2)},
-          {"NFix", 4, field("d_fix")},
-          {"DateArr", 10, [](const xb::table& t) { return t.dat("d_date").text(); }}};
-}
-
-}  // namespace
-
-grid_da::grid_da(run& r, grid_host& host, QWidget* parent)
-    : grid_kls(r, host, "d_port", databank_columns(), {}, parent) {
+grid_da::grid_da(run& r, grid_host& host, const kls_desc& d, QWidget* parent)
+    : grid_kls(r, host, "d_port", d.columns, {}, parent) {
   horizontalHeader()->setSectionsMovable(true);
   horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
 }
@@ -120,8 +99,8 @@ namespace {
 const bool registered_editor = register_classifier_editor(
     "ed_pexp", [](form_class& host, QWidget* parent) { return new ed_pexp(host, parent); });
 const bool registered_grid = register_classifier_grid(
-    "grid_da", [](run& r, grid_host& host, const kls_desc&, QWidget* parent) -> list_grid* {
-      return new grid_da(r, host, parent);
+    "grid_da", [](run& r, grid_host& host, const kls_desc& d, QWidget* parent) -> list_grid* {
+      return new grid_da(r, host, d, parent);
     });
 }  // namespace
 

@@ -29,12 +29,13 @@ class ed_pexp : public ed_kls {
   txt_ed_kls* arrival;
 };
 
-// The databank's list: port, vessel, cargo, quantity, unit, net disbursements, fixture number
-// and arrival date; read only, the columns movable and resizable, letters finding a port.
+// The databank's list with the columns of its id (port, vessel, cargo, quantity, unit, net
+// disbursements, fixture number and arrival date); read only, the columns movable and
+// resizable, letters finding a port.
 class grid_da : public grid_kls {
   Q_OBJECT
  public:
-  grid_da(run& r, grid_host& host, QWidget* parent = nullptr);
+  grid_da(run& r, grid_host& host, const kls_desc& d, QWidget* parent = nullptr);
 };
 
 }  // namespace kelt

@@ -297,7 +297,8 @@ TEST_F(rate_terms_editors_test, a_port_call_shows_its_stored_names_and_a_pick_ma
 }
 
 TEST_F(rate_terms_editors_test, the_databank_grid_has_its_own_headings_and_follows_the_year) {
-  add_rows(make("PEXP2005"), {{{"d_port", "ROTTERDAM"}, {"d_am_dm", 20.0}}});
+  add_rows(make("PEXP2005"),
+           {{{"d_port", "ROTTERDAM"}, {"d_am_dm", 20.0}}, {{"d_port", "GENOA"}, {"d_am_dm", 5.0}}});
   add_rows(make("PEXP2004"), {{{"d_port", "ANTWERP"}, {"d_am_dm", 10.0}}});
   int seen = 0;
   modal_watch watch([&](QWidget* w) {
@@ -312,6 +313,10 @@ TEST_F(rate_terms_editors_test, the_databank_grid_has_its_own_headings_and_follo
     }
     EXPECT_EQ(heads, (std::vector<std::string>{"Port", "Vessel", "Cargo", "Qtty", "", "D/A Net",
                                                "NFix", "DateArr"}));
+    // Letters find a port name.
+    QTest::keyClicks(v->grid(), "r");
+    EXPECT_EQ(xb::trim(v->table()->text("d_port")), "ROTTERDAM");
+    EXPECT_EQ(utf8(v->ref_find()->text()), "R");
     EXPECT_FALSE(v->inst_year());  // the picker's year is the one shown
     v->year_picker()->setValue(2004);
     QTest::keyClick(v->year_picker(), Qt::Key_Return);
