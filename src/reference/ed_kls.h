@@ -40,6 +40,9 @@ class ed_kls : public QWidget {
   virtual void refresh_edit(const std::string& what_do);
   // Whether Save may be enabled; the base marks the window changed and asks for text1.
   virtual bool check_save();
+  // Asked by Save before anything is written: false refuses the save (the editor has told the
+  // user why). The base lets every record through.
+  virtual bool may_save() { return true; }
   // Further writes into the saved row, while it is locked and current.
   virtual void addreplace() {}
 

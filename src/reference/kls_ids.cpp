@@ -367,8 +367,8 @@ kls_desc case_nkl(const run& r, std::string_view id) {
     d.centred = true;
     d.columns = {col("Port", 20, field("d_port")),   col("Vessel", 20, field("d_vessel")),
                  col("Cargo", 30, field("d_cargo")), col("Qtty", 10, number("d_qty", 10, 3)),
-                 col("Unit", 2, field("d_unit")),    col("Net", 12, number("d_am_dm", 12, 2)),
-                 col("Fixture", 4, field("d_fix")),  col("Arrival", 10, day("d_date"))};
+                 col("", 2, field("d_unit")),        col("D/A Net", 12, number("d_am_dm", 12, 2)),
+                 col("NFix", 4, field("d_fix")),     col("DateArr", 10, day("d_date"))};
   } else if (starts(u, "V_NGROUP")) {
     d.nam_bd = "ACCGROUP";
     d.ord_bd = "GR_NAME";

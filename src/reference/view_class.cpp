@@ -164,20 +164,29 @@ bool view_class::new_year(int year_number) {
     msg::current().wait("No Data For " + y, msg::wait_mode::until_key);
     return false;
   }
-  if (xb::upper(nam_bd) == "PEXP" + y) return false;
+  if (year_ && year_->value() != year_number) year_->setValue(year_number);
+  if (!inst_year()) return false;
   // The table, its record object, the editor bound to it and the grid go and come again.
   delete grid_;
   grid_ = nullptr;
   delete ref_edit1_;
   ref_edit1_ = nullptr;
   close_dbf();
-  nam_bd = desc.nam_bd = "PEXP" + y;
-  desc.caption = "PortExpenses " + y;
-  setWindowTitle(QString::fromStdString(desc.caption));
+  desc.nam_bd = nam_bd;
   open_dbf();
   add_editor();
   add_grid();
   show_list();
+  return true;
+}
+
+bool view_class::inst_year() {
+  if (!year_) return false;
+  const std::string y = std::to_string(year_->value());
+  if (xb::upper(nam_bd) == "PEXP" + y) return false;
+  nam_bd = "PEXP" + y;
+  desc.caption = "PortExpenses " + y;
+  setWindowTitle(QString::fromStdString(desc.caption));
   return true;
 }
 
@@ -392,6 +401,7 @@ bool view_class::save() {
   if (auto* field = qobject_cast<txt*>(QApplication::focusWidget())) {
     if (isAncestorOf(field) && !field->valid()) return false;
   }
+  if (ref_edit1_ && !ref_edit1_->may_save()) return false;
   xb::record& m = *rec();
   const std::string alias = nam_alias();
   bool ok = false;

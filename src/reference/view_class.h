@@ -60,6 +60,9 @@ class view_class : public form_class, public year_host {
   // year's databank when its file exists, else "No Data For <year>" and false.
   pexp_year* year_picker() const { return year_; }
   bool new_year(int year) override;
+  // Points the window at the picker's year (table "PEXP<yyyy>", caption "PortExpenses <yyyy>");
+  // false when that year is the one shown already.
+  bool inst_year();
 
  protected:
   void reject() override;
