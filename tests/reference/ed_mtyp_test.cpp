@@ -158,6 +158,21 @@ TEST_F(ed_mtyp_test, a_new_port_expense_item_takes_the_section_and_a_line_of_its
   EXPECT_EQ(stored("MTYP", "b_typ"), (strings{"B001", "B002", "B001"}));
 }
 
+TEST_F(ed_mtyp_test, a_new_item_of_a_browser_of_every_section_takes_no_section) {
+  browse("V_NTYPX", [](view_kls& v) {
+    v.set_page("ADD");
+    auto* ed = editor<ed_mtyp>(v);
+    ASSERT_NE(ed, nullptr);
+    ed->text1->setFocus();
+    QTest::keyClicks(ed->text1, "SUNDRIES");
+    v.cmd_first()->click();
+    EXPECT_EQ(v.page(), "LIST");
+    v.cmd_second()->click();
+  });
+  EXPECT_EQ(stored("MTYP", "acc_name"), (strings{"AGENCY FEE", "BUNKERS", "SUNDRIES"}));
+  EXPECT_EQ(stored("MTYP", "razdel"), (strings{"DC", "B", ""}));
+}
+
 TEST_F(ed_mtyp_test, hide_is_offered_only_while_closed_items_are_hidden) {
   for (bool hiding : {false, true}) {
     SCOPED_TRACE(hiding);
