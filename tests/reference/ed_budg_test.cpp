@@ -35,15 +35,23 @@ class ed_budg_test : public editor_test {
 };
 
 TEST_F(ed_budg_test, the_grid_shows_each_line_with_its_sections_name_in_lower_case) {
+  add_rows(path_of("BUDG_R"), {{{"b_typ", "B002"}, {"name", "AGENT FEES"}, {"b_kuda", "R"}},
+                               {{"b_typ", "B003"}, {"name", "CANAL DUES"}, {"b_kuda", "P"}}});
   browse("V_NBUDG", [](view_kls& v) {
+    // Listed by section and name; the first letter typed selects the section.
+    QTest::keyClicks(v.grid(), "r");
+    EXPECT_EQ(xb::trim(v.table()->text("name")), "AGENT FEES");
+    QTest::keyClick(v.grid(), Qt::Key_Backspace);
+    QTest::keyClicks(v.grid(), "p");
+    EXPECT_EQ(xb::trim(v.table()->text("name")), "CANAL DUES");
     const QAbstractItemModel* model = v.grid()->model();
     ASSERT_EQ(model->columnCount(), 2);
     EXPECT_EQ(utf8(model->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString()),
               "Budget Name");
     EXPECT_EQ(utf8(model->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString()),
               "Budget Group");
-    EXPECT_EQ(utf8(model->index(0, 0).data().toString()).substr(0, 9), "PORT DUES");
-    EXPECT_EQ(xb::trim(utf8(model->index(0, 1).data().toString())), "ports");
+    EXPECT_EQ(utf8(model->index(1, 0).data().toString()).substr(0, 9), "PORT DUES");
+    EXPECT_EQ(xb::trim(utf8(model->index(1, 1).data().toString())), "ports");
     v.cmd_second()->click();
   });
 }
