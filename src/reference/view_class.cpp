@@ -414,10 +414,6 @@ bool view_class::save() {
       } else if (key_taken(m)) {
         return false;
       }
-      // An item added in a section's browser belongs to that section.
-      if (nam_bd == "MTYP" && nkl.size() >= 7 && xb::is_blank(m["razdel"].as_text())) {
-        m["razdel"] = xb::value(std::string(1, nkl[6]));
-      }
       if (!add_rec(r, *t, m)) return false;
       ok = true;
       if (rec_lock(r, alias)) {
