@@ -18,11 +18,17 @@ namespace kelt {
 class form_class;
 
 // An editor's text box: bound to a member of the record object, every change the user types
-// marks it changed and runs the window's check_save() (txt's in_edit_form).
+// marks it changed and runs the window's check_save() (txt's in_edit_form). An upper-case box
+// turns every typed letter into a capital.
 class txt_ed_kls : public txt {
   Q_OBJECT
  public:
   explicit txt_ed_kls(QWidget* parent = nullptr);
+
+  bool upper_case = false;
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override;
 };
 
 class ed_kls : public QWidget {
