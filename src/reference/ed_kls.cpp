@@ -52,12 +52,13 @@ bool register_classifier_editor(const std::string& name, classifier_editor_facto
 }
 
 bool classifier_editor_registered(std::string_view name) {
-  return editors().count(xb::lower(name)) != 0;
+  auto it = editors().find(xb::lower(name));
+  return it != editors().end() && it->second;
 }
 
 ed_kls* make_classifier_editor(std::string_view name, form_class& host, QWidget* parent) {
   auto it = editors().find(xb::lower(name));
-  return it == editors().end() ? nullptr : it->second(host, parent);
+  return it == editors().end() || !it->second ? nullptr : it->second(host, parent);
 }
 
 }  // namespace kelt

@@ -60,6 +60,7 @@ class ed_kls : public QWidget {
 using classifier_editor_factory = std::function<ed_kls*(form_class& host, QWidget* parent)>;
 // Registers an editor class by name ("ed_port"), usually from a static initialiser in the
 // editor's own file: const bool registered = register_classifier_editor("ed_port", ...);
+// An empty factory withdraws the name: its ids then have no editor.
 bool register_classifier_editor(const std::string& name, classifier_editor_factory make);
 bool classifier_editor_registered(std::string_view name);
 // The editor of that name for the host, or nullptr when none is registered.
