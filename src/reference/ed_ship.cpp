@@ -37,10 +37,6 @@ ed_ship::ed_ship(form_class& host, QWidget* parent) : ed_kls(host, parent) {
   text1 = box("shipname", true);
   analog = box("shiptyp", true);
   connect(analog, &QLineEdit::editingFinished, this, [this] { analog_left(); });
-  flag = lookup("V_NSTRAN", "flag");
-  cost_currency = lookup("V_NVAL", "vescostval");
-  oil1 = lookup("V_NOILTYPE", "bunktyp1");
-  oil2 = lookup("V_NOILTYPE", "bunktyp2");
 
   auto* grid = new QGridLayout(this);
   int row = 0;
@@ -52,7 +48,8 @@ ed_ship::ed_ship(form_class& host, QWidget* parent) : ed_kls(host, parent) {
   line("M/V", text1);
   line("Analog", analog);
   line("Type", box("type"));
-  line("Flag", flag);
+  // Made in the order of the screen, which is the order of Tab.
+  line("Flag", flag = lookup("V_NSTRAN", "flag"));
   line("Built", box("blt"));
   line("DWT", box("dwt"), 1);
   line("DWCC", box("dwcc"), 1);
@@ -72,7 +69,7 @@ ed_ship::ed_ship(form_class& host, QWidget* parent) : ed_kls(host, parent) {
   line("GEAR", box("gear"));
   grid->addWidget(caption("Estim DAILY Cost", this), row, 0);
   grid->addWidget(box("vescostqty"), row, 1);
-  grid->addWidget(cost_currency, row, 2, 1, 2);
+  grid->addWidget(cost_currency = lookup("V_NVAL", "vescostval"), row, 2, 1, 2);
   ++row;
 
   auto* block = new QGroupBox(QStringLiteral("Speed & Consumption"), this);
@@ -89,11 +86,11 @@ ed_ship::ed_ship(form_class& host, QWidget* parent) : ed_kls(host, parent) {
   };
   cell("sl1", "kn", 1, 1);
   cell("sb1", "kn", 1, 2);
-  speeds->addWidget(oil1, 2, 0);
+  speeds->addWidget(oil1 = lookup("V_NOILTYPE", "bunktyp1"), 2, 0);
   cell("cl1", "mt/d", 2, 1);
   cell("cb1", "mt/d", 2, 2);
   cell("conprt1", "mt/d", 2, 3);
-  speeds->addWidget(oil2, 3, 0);
+  speeds->addWidget(oil2 = lookup("V_NOILTYPE", "bunktyp2"), 3, 0);
   cell("cl2", "mt/d", 3, 1);
   cell("cb2", "mt/d", 3, 2);
   cell("conprt2", "mt/d", 3, 3);

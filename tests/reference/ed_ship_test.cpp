@@ -107,6 +107,7 @@ TEST_F(ed_ship_test, add_waits_for_the_name_and_takes_an_analogs_details_when_as
     // A name that is no vessel stays as typed and asks nothing.
     type_and_leave(ed->analog, "nowhere");
     EXPECT_TRUE(m.boxes.empty());
+    EXPECT_TRUE(ed->field("type")->hasFocus());  // Tab follows the screen
     EXPECT_EQ(xb::trim((*v.rec())["shiptyp"].as_text()), "NOWHERE");
     EXPECT_EQ((*v.rec())["dwt"].as_number(), 0.0);
     // A vessel's name: on Yes every detail but the name.
