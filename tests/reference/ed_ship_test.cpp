@@ -145,6 +145,24 @@ TEST_F(ed_ship_test, add_waits_for_the_name_and_takes_an_analogs_details_when_as
   EXPECT_EQ(xb::trim(t->text("bunktyp1")), "IFO");
 }
 
+TEST_F(ed_ship_test, a_vessel_may_be_renamed_but_not_to_another_vessels_name) {
+  browse("V_NSHIP", "BALTIC", [this](view_kls& v) {
+    auto* ed = open_page<ed_ship>(v, "EDIT");
+    ASSERT_NE(ed, nullptr);
+    type(ed->text1, "atlantic star");
+    v.cmd_first()->click();
+    EXPECT_EQ(m.last(), (msg::box{"Keltravenor", " Vessel ATLANTIC STAR Already Exists ... ",
+                                  msg::icon::stop, msg::buttons::ok}));
+    EXPECT_EQ(v.page(), "EDIT");
+    type(ed->text1, "baltic sea");
+    v.cmd_first()->click();
+    EXPECT_EQ(v.page(), "LIST");
+    v.cmd_second()->click();
+  });
+  EXPECT_EQ(stored("VESSEL", "shipname"),
+            (std::vector<std::string>{"ATLANTIC STAR", "BALTIC SEA"}));
+}
+
 TEST_F(ed_ship_test, the_description_as_shown_goes_to_the_clipboard) {
   QGuiApplication::clipboard()->clear();
   browse("V_NSHIP", "ATLANTIC STAR", [this](view_kls& v) {
