@@ -1,5 +1,6 @@
 #include "reference/ed_kls.h"
 
+#include <QKeyEvent>
 #include <map>
 
 #include "platform/xbase/text.h"
@@ -9,6 +10,18 @@ namespace kelt {
 
 txt_ed_kls::txt_ed_kls(QWidget* parent) : txt(parent) {
   in_edit_form = true;
+}
+
+void txt_ed_kls::keyPressEvent(QKeyEvent* e) {
+  const QString upper = e->text().toUpper();
+  if (!upper_case || upper == e->text()) {
+    txt::keyPressEvent(e);
+    return;
+  }
+  QKeyEvent capital(e->type(), e->key(), e->modifiers(), e->nativeScanCode(), e->nativeVirtualKey(),
+                    e->nativeModifiers(), upper, e->isAutoRepeat(), e->count());
+  txt::keyPressEvent(&capital);
+  e->setAccepted(capital.isAccepted());
 }
 
 ed_kls::ed_kls(form_class& host, QWidget* parent) : QWidget(parent), host_(host) {}
@@ -39,12 +52,13 @@ bool register_classifier_editor(const std::string& name, classifier_editor_facto
 }
 
 bool classifier_editor_registered(std::string_view name) {
-  return editors().count(xb::lower(name)) != 0;
+  auto it = editors().find(xb::lower(name));
+  return it != editors().end() && it->second;
 }
 
 ed_kls* make_classifier_editor(std::string_view name, form_class& host, QWidget* parent) {
   auto it = editors().find(xb::lower(name));
-  return it == editors().end() ? nullptr : it->second(host, parent);
+  return it == editors().end() || !it->second ? nullptr : it->second(host, parent);
 }
 
 }  // namespace kelt

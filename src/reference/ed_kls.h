@@ -18,11 +18,17 @@ namespace kelt {
 class form_class;
 
 // An editor's text box: bound to a member of the record object, every change the user types
-// marks it changed and runs the window's check_save() (txt's in_edit_form).
+// marks it changed and runs the window's check_save() (txt's in_edit_form). An upper-case box
+// turns every typed letter into a capital.
 class txt_ed_kls : public txt {
   Q_OBJECT
  public:
   explicit txt_ed_kls(QWidget* parent = nullptr);
+
+  bool upper_case = false;
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override;
 };
 
 class ed_kls : public QWidget {
@@ -57,6 +63,7 @@ class ed_kls : public QWidget {
 using classifier_editor_factory = std::function<ed_kls*(form_class& host, QWidget* parent)>;
 // Registers an editor class by name ("ed_port"), usually from a static initialiser in the
 // editor's own file: const bool registered = register_classifier_editor("ed_port", ...);
+// An empty factory withdraws the name: its ids then have no editor.
 bool register_classifier_editor(const std::string& name, classifier_editor_factory make);
 bool classifier_editor_registered(std::string_view name);
 // The editor of that name for the host, or nullptr when none is registered.

@@ -273,6 +273,9 @@ TEST_F(view_kls_test, the_menu_opens_it_with_its_parameter_as_a_maintenance_wind
 }
 
 TEST_F(view_kls_test, an_id_whose_editor_is_not_built_lists_and_picks_only) {
+  // The currencies' editor withdrawn, so that the id has none.
+  register_classifier_editor("ed_stran", nullptr);
+  EXPECT_FALSE(classifier_editor_registered("ed_stran"));
   add_rows(make("KLASVAL"), {{{"kod_count", "US"}, {"kod_val", "USD"}, {"val_engnam", "DOLLAR"}}});
   EXPECT_EQ(shown(pick("V_NVAL", "USD", false,
                        [](view_kls& v) {
