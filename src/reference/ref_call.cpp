@@ -195,8 +195,11 @@ void ref_call_clas::store(const xb::value& code, const xb::value& name) {
   }
   if (isinedform) {
     if (change_host* host = find_change_host(parentWidget())) {
-      if (changed) host->waschanged = true;
+      // Save is weighed again after every check, but only a real change marks the record:
+      // an editor's check_save marks it, and the same pick must not.
+      const bool was_changed = host->waschanged;
       host->check_save();
+      host->waschanged = was_changed || changed;
     }
   }
   if (ischanged == "?") ischanged = changed ? "Y" : "N";

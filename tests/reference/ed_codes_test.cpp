@@ -165,6 +165,20 @@ TEST_F(ed_codes_test, a_country_name_that_finds_nothing_blanks_the_code_and_disa
   EXPECT_EQ(field_of("PORTS", "kod_port", "P001", "kod_cntry"), "US");
 }
 
+TEST_F(ed_codes_test, leaving_a_lookup_on_the_country_it_shows_changes_nothing) {
+  browse("V_NPORTS", "ROTTERDAM", [this](view_kls& v) {
+    auto* ed = open_page<ed_port>(v, "EDIT");
+    ASSERT_NE(ed, nullptr);
+    type_and_leave(ed->country->ref_name(), "panama");
+    EXPECT_TRUE(v.cmd_first()->isEnabled());
+    const size_t boxes = m.boxes.size();
+    v.cmd_second()->click();  // nothing changed: no question
+    EXPECT_EQ(m.boxes.size(), boxes);
+    EXPECT_EQ(v.page(), "LIST");
+    v.cmd_second()->click();
+  });
+}
+
 TEST_F(ed_codes_test, a_companys_memo_texts_are_shown_from_its_row_and_written_into_it) {
   browse("V_NFIRM", "OCEAN LINES", [this](view_kls& v) {
     auto* ed = open_page<ed_comp>(v, "EDIT");
