@@ -21,20 +21,10 @@ class lock_faults : public xb::env_wrapper {
   }
 
  private:
-  class faulty_file : public xb::file {
+  class faulty_file : public xb::file_wrapper {
    public:
     faulty_file(std::unique_ptr<xb::file> inner, const lock_faults& env)
-        : inner_(std::move(inner)), env_(env) {
-      path_ = inner_->path();
-    }
-    size_t read_at(uint64_t off, void* buf, size_t n) override {
-      return inner_->read_at(off, buf, n);
-    }
-    void write_at(uint64_t off, const void* buf, size_t n) override {
-      inner_->write_at(off, buf, n);
-    }
-    uint64_t size() override { return inner_->size(); }
-    void truncate(uint64_t size) override { inner_->truncate(size); }
+        : file_wrapper(std::move(inner)), env_(env) {}
     bool try_lock(uint64_t off, uint64_t len, xb::lock_kind kind) override {
       const bool table = off == xb::dbf::lock_table;
       const bool record = off >= xb::dbf::lock_record_base && off < xb::dbf::lock_header;
@@ -42,13 +32,10 @@ class lock_faults : public xb::env_wrapper {
           (env_.refusing == refused::record_locks && record)) {
         throw xb::xbase_error(xb::errc::io, path_, "the disk refused the lock");
       }
-      return inner_->try_lock(off, len, kind);
+      return file_wrapper::try_lock(off, len, kind);
     }
-    void unlock(uint64_t off, uint64_t len) override { inner_->unlock(off, len); }
-    std::string identity() override { return inner_->identity(); }
 
    private:
-    std::unique_ptr<xb::file> inner_;
     const lock_faults& env_;
   };
 };

@@ -53,6 +53,34 @@ class file {
   std::string path_;
 };
 
+// Forwards every call to another open file: a test's env wraps the files it opens in a
+// subclass that overrides the calls it wants to fail, tear or watch.
+class file_wrapper : public file {
+ public:
+  explicit file_wrapper(std::unique_ptr<file> inner) : inner_(std::move(inner)) {
+    path_ = inner_->path();
+  }
+
+  size_t read_at(uint64_t off, void* buf, size_t n) override {
+    return inner_->read_at(off, buf, n);
+  }
+  void write_at(uint64_t off, const void* buf, size_t n) override { inner_->write_at(off, buf, n); }
+  uint64_t size() override { return inner_->size(); }
+  void truncate(uint64_t size) override { inner_->truncate(size); }
+  bool try_lock(uint64_t off, uint64_t len, lock_kind kind) override {
+    return inner_->try_lock(off, len, kind);
+  }
+  void unlock(uint64_t off, uint64_t len) override { inner_->unlock(off, len); }
+  bool lock_free(uint64_t off, uint64_t len) override { return inner_->lock_free(off, len); }
+  std::string identity() override { return inner_->identity(); }
+
+ protected:
+  file& inner() { return *inner_; }
+
+ private:
+  std::unique_ptr<file> inner_;
+};
+
 class env {
  public:
   virtual ~env() = default;

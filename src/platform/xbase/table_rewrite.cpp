@@ -24,26 +24,11 @@ double leading_number(std::string_view s) {
 
 // A file opened under a temporary name and renamed into place: it answers with the name it
 // has now.
-class renamed_file final : public file {
+class renamed_file final : public file_wrapper {
  public:
-  renamed_file(std::unique_ptr<file> inner, std::string path) : inner_(std::move(inner)) {
+  renamed_file(std::unique_ptr<file> inner, std::string path) : file_wrapper(std::move(inner)) {
     path_ = std::move(path);
   }
-  size_t read_at(uint64_t off, void* buf, size_t n) override {
-    return inner_->read_at(off, buf, n);
-  }
-  void write_at(uint64_t off, const void* buf, size_t n) override { inner_->write_at(off, buf, n); }
-  uint64_t size() override { return inner_->size(); }
-  void truncate(uint64_t size) override { inner_->truncate(size); }
-  bool try_lock(uint64_t off, uint64_t len, lock_kind kind) override {
-    return inner_->try_lock(off, len, kind);
-  }
-  void unlock(uint64_t off, uint64_t len) override { inner_->unlock(off, len); }
-  bool lock_free(uint64_t off, uint64_t len) override { return inner_->lock_free(off, len); }
-  std::string identity() override { return inner_->identity(); }
-
- private:
-  std::unique_ptr<file> inner_;
 };
 
 // The new content of a table, written beside it under the temporary name tmp and held open

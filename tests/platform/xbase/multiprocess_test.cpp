@@ -49,13 +49,12 @@ class faulty_env final : public env_wrapper {
   }
 
  private:
-  class faulty_file final : public file {
+  class faulty_file final : public file_wrapper {
    public:
-    faulty_file(std::unique_ptr<file> inner, faulty_env& e) : inner_(std::move(inner)), e_(e) {
-      path_ = inner_->path();
-    }
+    faulty_file(std::unique_ptr<file> inner, faulty_env& e)
+        : file_wrapper(std::move(inner)), e_(e) {}
     size_t read_at(uint64_t off, void* buf, size_t n) override {
-      size_t got = inner_->read_at(off, buf, n);
+      size_t got = file_wrapper::read_at(off, buf, n);
       auto& t = e_.tear;
       if (!t.before.empty() && off <= t.offset && t.offset + t.before.size() <= off + got) {
         const size_t half = t.before.size() / 2;
@@ -66,20 +65,11 @@ class faulty_env final : public env_wrapper {
       return got;
     }
     void write_at(uint64_t off, const void* buf, size_t n) override {
-      inner_->write_at(off, buf, n);
+      file_wrapper::write_at(off, buf, n);
       if (e_.kill_after_writes > 0 && --e_.kill_after_writes == 0) ::raise(SIGKILL);
     }
-    uint64_t size() override { return inner_->size(); }
-    void truncate(uint64_t size) override { inner_->truncate(size); }
-    bool try_lock(uint64_t off, uint64_t len, lock_kind kind) override {
-      return inner_->try_lock(off, len, kind);
-    }
-    void unlock(uint64_t off, uint64_t len) override { inner_->unlock(off, len); }
-    bool lock_free(uint64_t off, uint64_t len) override { return inner_->lock_free(off, len); }
-    std::string identity() override { return inner_->identity(); }
 
    private:
-    std::unique_ptr<file> inner_;
     faulty_env& e_;
   };
 };
