@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "../data/data_dir_fixture.h"
+#include "dist_ports.h"
 #include "platform/xbase/rows.h"
 #include "platform/xbase/table.h"
 #include "platform/xbase/text.h"
@@ -21,20 +21,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class disp12_test : public data_dir {
+class disp12_test : public dist_ports {
  protected:
-  disp12_test() {
-    make("DISTPORT");
-    make("DIST_RIV");
-    make("PORTS");
-    xb::table& p = r.areas.open(path_of("PORTS"), {.alias = "SETUP", .area = 5});
-    xb::append_rows(p, {{{"kod_port", "AAAA"}, {"name_port", "ROTTERDAM"}},
-                        {{"kod_port", "BBBB"}, {"name_port", "ANTWERP"}},
-                        {{"kod_port", "CCCC"}, {"name_port", "HAMBURG"}},
-                        {{"kod_port", "DDDD"}, {"name_port", "BREMEN"}}});
-    r.areas.close("SETUP");
-  }
-
   // The rows of a distance table as "kodp1 kodp2 value(s)", in record order.
   std::vector<std::string> rows(const char* name) {
     std::vector<std::string> out;

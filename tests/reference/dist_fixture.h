@@ -12,28 +12,17 @@
 #include <vector>
 
 #include "../app/frame_fixture.h"
-#include "../data/data_dir_fixture.h"
 #include "app/keltrav.h"
+#include "dist_ports.h"
 #include "platform/xbase/rows.h"
 #include "platform/xbase/table.h"
 #include "reference/dist_form.h"
 
 namespace kelt::testing {
 
-class dist_test : public data_dir {
+class dist_test : public dist_ports {
  protected:
-  dist_test() {
-    make("DISTPORT");
-    make("DIST_RIV");
-    make("PORTS");
-    xb::table& p = r.areas.open(path_of("PORTS"), {.alias = "SETUP", .area = 5});
-    xb::append_rows(p, {{{"kod_port", "AAAA"}, {"name_port", "ROTTERDAM"}},
-                        {{"kod_port", "BBBB"}, {"name_port", "ANTWERP"}},
-                        {{"kod_port", "CCCC"}, {"name_port", "HAMBURG"}},
-                        {{"kod_port", "DDDD"}, {"name_port", "BREMEN"}}});
-    r.areas.close("SETUP");
-    app_ = std::make_unique<keltrav>(r);
-  }
+  dist_test() { app_ = std::make_unique<keltrav>(r); }
   ~dist_test() override {
     app_.reset();
     flush_deletes();
