@@ -5,24 +5,27 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "data/tables.h"
 #include "reference/form_class.h"
 
 namespace kelt {
 
 namespace {
 
-struct coefficient {
-  const char* field;
-  double first;  // the value a new period starts with
-};
-constexpr std::array<coefficient, 8> defaults{{{"c1729", 1.729},
-                                               {"c149", 1.49},
-                                               {"c067", 0.67},
-                                               {"c048", 0.48},
-                                               {"c133", 1.33},
-                                               {"c088", 0.88},
-                                               {"c028", 0.28},
-                                               {"c045", 0.45}}};
+// The coefficients in their order on the screen; a new period starts with the values of the
+// table's declared first row.
+constexpr std::array<const char*, 8> fields{"c1729", "c149", "c067", "c048",
+                                            "c133",  "c088", "c028", "c045"};
+
+xb::value first_value(const char* field) {
+  const table_decl* t = find_table("ROTTERDM");
+  if (t && !t->first_rows.empty()) {
+    for (const auto& [name, v] : t->first_rows.front()) {
+      if (name == field) return v;
+    }
+  }
+  return xb::value(0.0);
+}
 
 QLabel* label(const char* text, QWidget* parent) {
   return new QLabel(QString::fromUtf8(text), parent);
@@ -43,10 +46,10 @@ ed_rott::ed_rott(form_class& host, QWidget* parent) : ed_kls(host, parent) {
   period->addWidget(dto, 0, 3);
   layout->addLayout(period);
   text1 = dfrom;
-  for (size_t i = 0; i < defaults.size(); ++i) {
+  for (size_t i = 0; i < fields.size(); ++i) {
     // Every coefficient is one digit and three decimals, and every change is tracked.
     coefficients[i] = new txt_ed_kls(this);
-    coefficients[i]->bind(rec(), defaults[i].field);
+    coefficients[i]->bind(rec(), fields[i]);
     coefficients[i]->set_mask("9.999");
   }
   const auto block = [&](const char* title, size_t first) {
@@ -72,8 +75,8 @@ ed_rott::ed_rott(form_class& host, QWidget* parent) : ed_kls(host, parent) {
 
 void ed_rott::refresh_edit(const std::string& what_do) {
   if (what_do != "ADD" || !rec()) return;
-  for (size_t i = 0; i < defaults.size(); ++i) {
-    (*rec())[defaults[i].field] = xb::value(defaults[i].first);
+  for (size_t i = 0; i < fields.size(); ++i) {
+    (*rec())[fields[i]] = first_value(fields[i]);
     coefficients[i]->refresh();
   }
 }
