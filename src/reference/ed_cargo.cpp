@@ -3,14 +3,15 @@
 #include <QFormLayout>
 
 #include "platform/xbase/text.h"
+#include "reference/ed_controls.h"
 #include "reference/form_class.h"
 
 namespace kelt {
 
 ed_cargo::ed_cargo(form_class& host, QWidget* parent) : ed_kls(host, parent) {
   text1 = new txt_ed_kls(this);
-  text1->upper_case = true;
   text1->bind(rec(), host.fld_name);
+  upper_case(text1);
   auto* layout = new QFormLayout(this);
   layout->addRow(QStringLiteral("NAME"), text1);
 }

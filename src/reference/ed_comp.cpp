@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/xbase/text.h"
+#include "reference/ed_controls.h"
 #include "reference/form_class.h"
 #include "reference/ref_call.h"
 #include "ui/edt.h"
@@ -29,8 +30,8 @@ std::string memo_stored(const edt& box) {
 
 ed_comp::ed_comp(form_class& host, QWidget* parent) : ed_kls(host, parent) {
   text1 = new txt_ed_kls(this);
-  text1->upper_case = true;
   text1->bind(rec(), "name");
+  upper_case(text1);
   town = new txt_ed_kls(this);
   town->bind(rec(), "town");
   country = new ref_call(host.app(), this);

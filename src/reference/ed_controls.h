@@ -27,8 +27,8 @@ bool has_value(const xb::value& v);
 // Marks the record changed and runs the browser's check_save (which asks the editor).
 void note_change(ed_kls& e);
 
-// Typed letters become capitals (a name or id kept in upper case). After bind(): binding resets
-// the box's validator.
+// Typed and pasted letters become capitals (a name or id kept in upper case). After bind(): binding
+// resets the box's validator.
 void upper_case(QLineEdit* box);
 
 // Places the caption and the control as the next row of the grid.

@@ -1,6 +1,5 @@
 #include "reference/ed_kls.h"
 
-#include <QKeyEvent>
 #include <map>
 
 #include "platform/xbase/text.h"
@@ -10,18 +9,6 @@ namespace kelt {
 
 txt_ed_kls::txt_ed_kls(QWidget* parent) : txt(parent) {
   in_edit_form = true;
-}
-
-void txt_ed_kls::keyPressEvent(QKeyEvent* e) {
-  const QString upper = e->text().toUpper();
-  if (!upper_case || upper == e->text()) {
-    txt::keyPressEvent(e);
-    return;
-  }
-  QKeyEvent capital(e->type(), e->key(), e->modifiers(), e->nativeScanCode(), e->nativeVirtualKey(),
-                    e->nativeModifiers(), upper, e->isAutoRepeat(), e->count());
-  txt::keyPressEvent(&capital);
-  e->setAccepted(capital.isAccepted());
 }
 
 ed_kls::ed_kls(form_class& host, QWidget* parent) : QWidget(parent), host_(host) {}

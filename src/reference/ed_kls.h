@@ -18,17 +18,12 @@ namespace kelt {
 class form_class;
 
 // An editor's text box: bound to a member of the record object, every change the user types
-// marks it changed and runs the window's check_save() (txt's in_edit_form). An upper-case box
-// turns every typed letter into a capital.
+// marks it changed and runs the window's check_save() (txt's in_edit_form). A box kept in
+// upper case gets upper_case() of ed_controls.h after its bind().
 class txt_ed_kls : public txt {
   Q_OBJECT
  public:
   explicit txt_ed_kls(QWidget* parent = nullptr);
-
-  bool upper_case = false;
-
- protected:
-  void keyPressEvent(QKeyEvent* e) override;
 };
 
 class ed_kls : public QWidget {

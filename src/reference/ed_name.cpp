@@ -3,14 +3,15 @@
 #include <QFormLayout>
 
 #include "platform/xbase/text.h"
+#include "reference/ed_controls.h"
 #include "reference/form_class.h"
 
 namespace kelt {
 
 ed_name::ed_name(form_class& host, QWidget* parent) : ed_kls(host, parent) {
   text1 = new txt_ed_kls(this);
-  text1->upper_case = true;
   text1->bind(rec(), "kod");
+  upper_case(text1);
   note = new txt_ed_kls(this);
   note->bind(rec(), "name");
   auto* layout = new QFormLayout(this);

@@ -3,6 +3,7 @@
 #include <QFormLayout>
 
 #include "platform/xbase/text.h"
+#include "reference/ed_controls.h"
 #include "reference/form_class.h"
 #include "reference/ref_call.h"
 
@@ -10,8 +11,8 @@ namespace kelt {
 
 ed_port::ed_port(form_class& host, QWidget* parent) : ed_kls(host, parent) {
   text1 = new txt_ed_kls(this);
-  text1->upper_case = true;
   text1->bind(rec(), "name_port");
+  upper_case(text1);
   country = new ref_call(host.app(), this);
   country->typ_code = country->typ_name = "M";
   country->var_code = "m." + xb::lower(host.nam_alias()) + ".kod_cntry";

@@ -10,6 +10,7 @@
 
 #include "platform/msg/msg.h"
 #include "platform/xbase/text.h"
+#include "reference/ed_controls.h"
 #include "reference/form_class.h"
 #include "reference/ref_call.h"
 #include "reference/ship_text.h"
@@ -30,8 +31,8 @@ ed_ship::ed_ship(form_class& host, QWidget* parent) : ed_kls(host, parent) {
   // Every box reports its changes, so Cancel asks before any edit is dropped.
   const auto box = [this](const char* name, bool upper = false) {
     auto* f = new txt_ed_kls(this);
-    f->upper_case = upper;
     f->bind(rec(), name);
+    if (upper) upper_case(f);
     return f;
   };
   text1 = box("shipname", true);

@@ -3,6 +3,7 @@
 #include <QFormLayout>
 
 #include "platform/xbase/text.h"
+#include "reference/ed_controls.h"
 #include "reference/form_class.h"
 
 namespace kelt {
@@ -11,8 +12,8 @@ namespace {
 
 txt_ed_kls* upper_field(ed_kls& ed, const char* field) {
   auto* f = new txt_ed_kls(&ed);
-  f->upper_case = true;
   f->bind(ed.rec(), field);
+  upper_case(f);
   return f;
 }
 

@@ -4,6 +4,8 @@
 // change of any field asked about on Cancel.
 #include <gtest/gtest.h>
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -163,6 +165,20 @@ TEST_F(ed_codes_test, a_country_name_that_finds_nothing_blanks_the_code_and_disa
     v.cmd_second()->click();
   });
   EXPECT_EQ(field_of("PORTS", "kod_port", "P001", "kod_cntry"), "US");
+}
+
+TEST_F(ed_codes_test, a_pasted_name_is_kept_in_upper_case_as_a_typed_one) {
+  browse("V_NPORTS", "ROTTERDAM", [this](view_kls& v) {
+    auto* ed = open_page<ed_port>(v, "EDIT");
+    ASSERT_NE(ed, nullptr);
+    QGuiApplication::clipboard()->setText(QStringLiteral("rotterdam europoort"));
+    ed->text1->setFocus();
+    ed->text1->selectAll();
+    QTest::keyClick(ed->text1, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(utf8(ed->text1->text()), "ROTTERDAM EUROPOORT");
+    cancel_asks(v);
+    v.cmd_second()->click();
+  });
 }
 
 TEST_F(ed_codes_test, leaving_a_lookup_on_the_country_it_shows_changes_nothing) {
