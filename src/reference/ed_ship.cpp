@@ -6,7 +6,11 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStringList>
+#include <string_view>
+#include <vector>
 
 #include "platform/msg/msg.h"
 #include "platform/xbase/text.h"
@@ -14,12 +18,16 @@
 #include "reference/form_class.h"
 #include "reference/ref_call.h"
 #include "reference/ship_text.h"
+#include "ui/edt.h"
 
 namespace kelt {
 
 namespace {
 
 constexpr const char* title = "Keltravenor";
+// The hold dimensions: five lines of 50 characters in one field.
+constexpr size_t hold_line = 50;
+constexpr int hold_lines = 5;
 
 QLabel* caption(const char* text, QWidget* parent) {
   return new QLabel(QString::fromLatin1(text), parent);
@@ -66,7 +74,11 @@ ed_ship::ed_ship(form_class& host, QWidget* parent) : ed_kls(host, parent) {
   line("Register Tonnage:    GRT", box("grt"), 1);
   line("NRT", box("nrt"), 1);
   line("Tank Top", box("tanktop"));
-  line("HoldH", box("holdh"));
+  hold_dimensions = new edt(this);
+  hold_dimensions->setLineWrapMode(QPlainTextEdit::NoWrap);
+  hold_dimensions->setFixedHeight(hold_dimensions->fontMetrics().lineSpacing() * hold_lines + 12);
+  connect(hold_dimensions, &edt::changed, this, [this] { hold_dimensions_typed(); });
+  line("HoldH", hold_dimensions);
   line("GEAR", box("gear"));
   grid->addWidget(caption("Estim DAILY Cost", this), row, 0);
   grid->addWidget(box("vescostqty"), row, 1);
@@ -121,6 +133,29 @@ txt_ed_kls* ed_ship::field(const std::string& name) const {
 
 void ed_ship::refresh_edit(const std::string&) {
   for (ref_call* f : {flag, cost_currency, oil1, oil2}) f->initname();
+  // The stored slices as lines, without the blank slices after the last one written.
+  const std::string stored = rec() ? (*rec())["holdh"].as_text() : std::string();
+  std::vector<std::string> lines;
+  for (size_t at = 0; at < stored.size() && lines.size() < hold_lines; at += hold_line) {
+    lines.emplace_back(xb::trim_right(std::string_view(stored).substr(at, hold_line)));
+  }
+  while (!lines.empty() && lines.back().empty()) lines.pop_back();
+  std::string text;
+  for (const std::string& l : lines) text += (text.empty() ? "" : "\n") + l;
+  hold_dimensions->set_text(QString::fromStdString(xb::cp1252_to_utf8(text)));
+}
+
+void ed_ship::hold_dimensions_typed() {
+  if (!rec()) return;
+  // Each line takes its 50 characters of the field; what lies past them, or past the fifth
+  // line, the field cannot hold.
+  const QStringList lines = hold_dimensions->toPlainText().split(QLatin1Char('\n'));
+  std::string stored;
+  for (int i = 0; i < lines.size() && i < hold_lines; ++i) {
+    stored += xb::padr(xb::utf8_to_cp1252(lines[i].toStdString()), hold_line);
+  }
+  (*rec())["holdh"] = xb::value(std::string(xb::trim_right(stored)));
+  note_change(*this);
 }
 
 void ed_ship::analog_left() {

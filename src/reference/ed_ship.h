@@ -9,6 +9,7 @@ class QPushButton;
 
 namespace kelt {
 
+class edt;
 class ref_call;
 
 class ed_ship : public ed_kls {
@@ -29,12 +30,15 @@ class ed_ship : public ed_kls {
   ref_call* oil1 = nullptr;           // bunktyp1
   ref_call* oil2 = nullptr;           // bunktyp2
   QPushButton* copy_description = nullptr;
+  edt* hold_dimensions = nullptr;  // holdh: five lines of 50
 
  private:
   // Leaving "Analog" after typing in it: the named vessel's details, when the user wants them.
   void analog_left();
   // The description of the vessel as shown onto the clipboard.
   void to_clipboard();
+  // A change typed in HoldH goes into holdh, each line in its slice of 50.
+  void hold_dimensions_typed();
   ref_call* lookup(const char* id, const char* field);
 };
 

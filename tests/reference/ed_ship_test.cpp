@@ -15,6 +15,7 @@
 #include "editor_fixture.h"
 #include "reference/ref_call.h"
 #include "reference/ship_text.h"
+#include "ui/edt.h"
 
 namespace kelt::testing {
 namespace {
@@ -71,9 +72,9 @@ TEST_F(ed_ship_test, edit_shows_the_lookups_and_save_writes_the_particulars) {
 
 TEST_F(ed_ship_test, every_particular_speed_and_consumption_is_a_change_cancel_asks_about) {
   for (const char* field :
-       {"type", "blt", "dwt", "dwcc", "draft",   "loa",   "beam",    "ccgr",
-        "ho",   "ha",  "grt", "nrt",  "tanktop", "holdh", "gear",    "vescostqty",
-        "sl1",  "sb1", "cl1", "cl2",  "cb1",     "cb2",   "conprt1", "conprt2"}) {
+       {"type", "blt", "dwt", "dwcc", "draft",   "loa",     "beam",       "ccgr",
+        "ho",   "ha",  "grt", "nrt",  "tanktop", "gear",    "vescostqty", "sl1",
+        "sb1",  "cl1", "cl2", "cb1",  "cb2",     "conprt1", "conprt2"}) {
     SCOPED_TRACE(field);
     m.boxes.clear();
     browse("V_NSHIP", "ATLANTIC STAR", [&](view_kls& v) {
@@ -94,6 +95,36 @@ TEST_F(ed_ship_test, every_particular_speed_and_consumption_is_a_change_cancel_a
   t->go(1);
   EXPECT_EQ(t->num("dwt"), 45678.0);
   EXPECT_EQ(xb::trim(t->text("type")), "BULK CARRIER");
+}
+
+TEST_F(ed_ship_test, the_hold_dimensions_are_five_lines_of_fifty_in_one_field) {
+  browse("V_NSHIP", "ATLANTIC STAR", [this](view_kls& v) {
+    auto* ed = open_page<ed_ship>(v, "EDIT");
+    ASSERT_NE(ed, nullptr);
+    EXPECT_EQ(utf8(ed->hold_dimensions->toPlainText()), "HO1 20.0X15.0");
+    ed->hold_dimensions->setFocus();
+    QTest::keyClick(ed->hold_dimensions, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(ed->hold_dimensions, Qt::Key_Return);
+    QTest::keyClicks(ed->hold_dimensions, "HO2 " + QString(60, QLatin1Char('X')));
+    v.cmd_first()->click();
+    v.cmd_second()->click();
+  });
+  auto t = xb::table::open(path_of("VESSEL"));
+  t->go(1);
+  // The second line keeps its first 50 characters, in the second slice.
+  EXPECT_EQ(std::string(xb::trim_right(t->text("holdh"))),
+            xb::padr("HO1 20.0X15.0", 50) + "HO2 " + std::string(46, 'X'));
+  // A change in it is a change Cancel asks about.
+  browse("V_NSHIP", "ATLANTIC STAR", [this](view_kls& v) {
+    auto* ed = open_page<ed_ship>(v, "EDIT");
+    ASSERT_NE(ed, nullptr);
+    EXPECT_EQ(utf8(ed->hold_dimensions->toPlainText()),
+              "HO1 20.0X15.0\nHO2 " + std::string(46, 'X'));
+    ed->hold_dimensions->setFocus();
+    QTest::keyClicks(ed->hold_dimensions, "7");
+    cancel_asks(v);
+    v.cmd_second()->click();
+  });
 }
 
 TEST_F(ed_ship_test, add_waits_for_the_name_and_takes_an_analogs_details_when_asked) {
