@@ -63,6 +63,10 @@ grid_kls::grid_kls(run& r, grid_host& host, const std::string& fld_name,
   horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
   horizontalHeader()->setFixedHeight(fontMetrics().height() + 6);
   horizontalHeader()->setStretchLastSection(true);
+  // The record marker: a narrow blank margin whose section lights up beside the current row.
+  verticalHeader()->show();
+  verticalHeader()->setFixedWidth(12);
+  verticalHeader()->setHighlightSections(true);
   const int unit = fontMetrics().horizontalAdvance(QLatin1Char('W'));
   for (size_t i = 0; i < columns.size(); ++i) {
     const int w = columns[i].width;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QVBoxLayout>
 #include <QtTest/QTest>
@@ -174,6 +175,9 @@ TEST_F(grid_kls_test, the_initialised_grid_shows_the_columns_of_its_id) {
   EXPECT_EQ(utf8(rows->index(0, 4).data().toString()), "X");
   EXPECT_EQ(utf8(rows->index(1, 4).data().toString()), "");
   EXPECT_EQ(utf8(rows->index(1, 1).data().toString()), "EUR");
+  // A blank record marker beside the rows.
+  EXPECT_FALSE(w_.grid->verticalHeader()->isHidden());
+  EXPECT_EQ(utf8(rows->headerData(0, Qt::Vertical).toString()), "");
   // The record object lives from open_dbf to close_dbf.
   EXPECT_NE(record_objects::of(app).find("ACCOUNTS"), nullptr);
   w_.close_dbf();
