@@ -1,5 +1,5 @@
-"""Tables written by Debian's python3-dbf, in its 'vfp' form (version 0x30 with binary memo
-pointers) and its 'fp' form (version 0xF5 with 10-digit memo pointers), read by the
+"""Tables written by Debian's python3-dbf, in its version 0x30 form (binary memo pointers)
+and its version 0xF5 form (10-digit memo pointers), read by the
 engine through dbfdump with the same values.
 
 usage: dbf_to_engine.py DBFDUMP"""
@@ -16,9 +16,9 @@ D = datetime.date
 DT = datetime.datetime
 LONG_MEMO = "".join(f"row {i}: Smørrebrød – “Š€”\r\n" for i in range(150))
 
-VFP_SPEC = ("NAME C(30); AMOUNT N(12,2); QTY N(5,0); RATE F(10,3); DAY D; STAMP T; OK L; "
+V30_SPEC = ("NAME C(30); AMOUNT N(12,2); QTY N(5,0); RATE F(10,3); DAY D; STAMP T; OK L; "
             "CASH Y; COUNT I; RATIO B; NOTES M; PIC G; NUL C(5) null")
-VFP_ROWS = [
+V30_ROWS = [
     # (deleted, values in field order)
     (False, ("Café Ærø – “quoted”, comma", -1234.5, 42, 2.5, D(2024, 2, 29),
              DT(2024, 3, 1, 13, 45, 7), True, Decimal("-12.3456"), -2147483647, 0.1,
@@ -116,7 +116,7 @@ def main():
     dbfdump = sys.argv[1]
     checker = Checker()
     with scratch_dir("dbf_to_engine") as d:
-        check_table(dbfdump, os.path.join(d, "vfp.dbf"), "vfp", 128, VFP_SPEC, VFP_ROWS,
+        check_table(dbfdump, os.path.join(d, "v30.dbf"), "vfp", 128, V30_SPEC, V30_ROWS,
                     checker)
         check_table(dbfdump, os.path.join(d, "fp.dbf"), "fp", 64, FP_SPEC, FP_ROWS, checker)
     checker.finish()

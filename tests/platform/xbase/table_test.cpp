@@ -1068,9 +1068,9 @@ TEST_F(table_test, reads_the_versions_others_write) {
     t->append_blank();
     t->put("a", "new");
   }
-  std::string vfp = read_bytes(path("nullflags.dbf"));
-  EXPECT_EQ(le32(vfp, 4), 2u);
-  EXPECT_EQ(vfp.substr(vfp.size() - 10), std::string(" new\0\0\0\0\0\x1A", 10));
+  std::string bytes = read_bytes(path("nullflags.dbf"));
+  EXPECT_EQ(le32(bytes, 4), 2u);
+  EXPECT_EQ(bytes.substr(bytes.size() - 10), std::string(" new\0\0\0\0\0\x1A", 10));
 }
 
 TEST_F(table_test, two_opens_of_one_file_share_records_and_tags) {
