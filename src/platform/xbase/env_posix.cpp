@@ -39,6 +39,17 @@ errc code_of(int err) {
   throw xbase_error(code_of(err), path, std::string(what) + ": " + std::strerror(err));
 }
 
+// An open-file-description lock request over a byte range (l_pid must be 0 for these).
+struct flock byte_range(short type, uint64_t off, uint64_t len) {
+  struct flock fl;
+  std::memset(&fl, 0, sizeof fl);
+  fl.l_type = type;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = static_cast<off_t>(off);
+  fl.l_len = static_cast<off_t>(len);
+  return fl;
+}
+
 class posix_file final : public file {
  public:
   posix_file(int fd, std::string path) : fd_(fd) { path_ = std::move(path); }
@@ -83,13 +94,7 @@ class posix_file final : public file {
   }
 
   bool try_lock(uint64_t off, uint64_t len, lock_kind kind) override {
-    struct flock fl;
-    std::memset(&fl, 0, sizeof fl);
-    fl.l_type = kind == lock_kind::shared ? F_RDLCK : F_WRLCK;
-    fl.l_whence = SEEK_SET;
-    fl.l_start = static_cast<off_t>(off);
-    fl.l_len = static_cast<off_t>(len);
-    fl.l_pid = 0;
+    struct flock fl = byte_range(kind == lock_kind::shared ? F_RDLCK : F_WRLCK, off, len);
     for (;;) {
       if (::fcntl(fd_, F_OFD_SETLK, &fl) == 0) return true;
       if (errno == EINTR) continue;
@@ -99,26 +104,14 @@ class posix_file final : public file {
   }
 
   void unlock(uint64_t off, uint64_t len) override {
-    struct flock fl;
-    std::memset(&fl, 0, sizeof fl);
-    fl.l_type = F_UNLCK;
-    fl.l_whence = SEEK_SET;
-    fl.l_start = static_cast<off_t>(off);
-    fl.l_len = static_cast<off_t>(len);
-    fl.l_pid = 0;
+    struct flock fl = byte_range(F_UNLCK, off, len);
     while (::fcntl(fd_, F_OFD_SETLK, &fl) != 0) {
       if (errno != EINTR) break;  // an unlock that fails leaves nothing to undo
     }
   }
 
   bool lock_free(uint64_t off, uint64_t len) override {
-    struct flock fl;
-    std::memset(&fl, 0, sizeof fl);
-    fl.l_type = F_WRLCK;
-    fl.l_whence = SEEK_SET;
-    fl.l_start = static_cast<off_t>(off);
-    fl.l_len = static_cast<off_t>(len);
-    fl.l_pid = 0;
+    struct flock fl = byte_range(F_WRLCK, off, len);
     for (;;) {
       if (::fcntl(fd_, F_OFD_GETLK, &fl) == 0) return fl.l_type == F_UNLCK;
       if (errno == EINTR) continue;
