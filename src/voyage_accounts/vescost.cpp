@@ -1,12 +1,12 @@
 #include "voyage_accounts/vescost.h"
 
 #include <QCloseEvent>
-#include <QEventLoop>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMainWindow>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTreeWidget>
@@ -252,7 +252,6 @@ bool vescost::init(std::string_view param) {
 
 bool vescost::run_modal(keltrav& app, std::string_view param) {
   auto* w = new vescost(app, app.main_window());
-  QPointer<vescost> held(w);
   if (!w->init(param)) {
     delete w;
     return false;
@@ -260,20 +259,13 @@ bool vescost::run_modal(keltrav& app, std::string_view param) {
   app.set_slot(slot_name, w);
   // Beside the voyage list when it is open, a little below the main window's top.
   if (QWidget* operat = app.slot("operat")) {
-    w->move(operat->frameGeometry().right() + 1, operat->frameGeometry().top() + 30);
+    const QMainWindow* main = app.main_window();
+    const int top = main ? main->geometry().top() : operat->frameGeometry().top();
+    w->move(operat->frameGeometry().right() + 1, top + 30);
   } else {
     centre_window(w);
   }
-  // Shown modal rather than run by exec(), which would take the window out of its slot.
-  QEventLoop loop;
-  connect(w, &QDialog::finished, &loop, &QEventLoop::quit);
-  connect(w, &QObject::destroyed, &loop, &QEventLoop::quit);
-  w->show();
-  loop.exec();
-  if (held) {
-    held->setAttribute(Qt::WA_DeleteOnClose, false);
-    delete held.data();
-  }
+  run_in_own_loop(w);
   return true;
 }
 

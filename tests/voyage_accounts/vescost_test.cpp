@@ -305,5 +305,25 @@ TEST_F(vescost_test, the_menu_opens_it_modal_in_its_slot_without_a_vessel) {
   EXPECT_EQ(r.areas.find("VESCOST"), nullptr) << "closed with the window";
 }
 
+TEST_F(vescost_test, beside_the_voyage_list_it_opens_to_its_right_with_the_vessel_given) {
+  two_periods();
+  QWidget voyage_list;  // a stand-in in the voyage list's slot
+  voyage_list.setGeometry(10, 60, 300, 400);
+  show_active(voyage_list);
+  app.set_slot("operat", &voyage_list);
+  QPoint at;
+  int listed = -1;
+  modal_watch watch([&](QWidget* shown) {
+    auto* v = qobject_cast<vescost*>(shown);
+    ASSERT_NE(v, nullptr);
+    at = v->pos();
+    listed = v->periods()->topLevelItemCount();
+    v->close();
+  });
+  EXPECT_EQ(app.dosinglform("vescost", false, "BALTIC STAR"), "OPEN");
+  EXPECT_EQ(at.x(), voyage_list.frameGeometry().right() + 1);
+  EXPECT_EQ(listed, 2);
+}
+
 }  // namespace
 }  // namespace kelt::testing
