@@ -318,11 +318,12 @@ TEST_F(vescost_test, beside_the_voyage_list_it_opens_to_its_right_with_the_vesse
     ASSERT_NE(v, nullptr);
     at = v->pos();
     listed = v->periods()->topLevelItemCount();
-    v->close();
+    QTest::keyClick(v, Qt::Key_Escape);  // Escape closes the list
   });
   EXPECT_EQ(app.dosinglform("vescost", false, "BALTIC STAR"), "OPEN");
   EXPECT_EQ(at.x(), voyage_list.frameGeometry().right() + 1);
   EXPECT_EQ(listed, 2);
+  EXPECT_EQ(app.slot("vescost"), nullptr);
 }
 
 }  // namespace
