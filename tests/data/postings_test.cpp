@@ -317,5 +317,25 @@ TEST_F(postings_test, within_one_call_and_date_commissions_sort_first_and_income
   EXPECT_EQ(sides, "CGOR");
 }
 
+TEST_F(postings_test, an_opening_balance_is_found_by_its_pseudo_vessel_in_section_q) {
+  xb::table& t = expens();
+  xb::record rec = t.blank_record();
+  rec["r_kod"] = xb::value("Q");
+  rec["p_vessel"] = xb::value(std::string(posting::saldo));
+  rec["acct"] = xb::value("001");
+  rec["amount"] = xb::value(10.0);
+  rec["amount_acc"] = xb::value(2500.0);
+  const std::string key = append_posting(r, "EXPENS", rec);
+  rec["p_vessel"] = xb::value(std::string(posting::pays_in));
+  rec["r_kod"] = xb::value("Z");
+  append_posting(r, "EXPENS", rec);
+
+  t.set_order("VESSEL");
+  ASSERT_TRUE(t.seek(xb::value(tag_key(t, {{"p_vessel", posting::saldo}, {"r_kod", "Q"}}))));
+  EXPECT_EQ(t.text("p_kod"), key);
+  EXPECT_EQ(balance_effect(t), in_balance::opening);
+  EXPECT_EQ(t.num("amount_acc"), 2500) << "the balance, whatever amount holds";
+}
+
 }  // namespace
 }  // namespace kelt
