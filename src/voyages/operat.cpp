@@ -70,7 +70,8 @@ const bool registration = [] {
 
 }  // namespace
 
-operat::operat(keltrav& app) : form_class(app, app.main_window()) {
+operat::operat(keltrav& app) : form_class(app, app.main_window()), chart_dbf1(app.state()) {
+  chart_dbf1.new_order = "FIXTN";
   setObjectName(QStringLiteral("operat"));
   setWindowTitle(QStringLiteral("Operating Files"));
   setModal(false);
@@ -372,9 +373,12 @@ void operat::show_current() {
   TxNumVoy->setText(name_text(t->text("num_voy")));
   TxCommen->setText(QString::fromStdString(t->dtm("commen_day").day().text()));
   TxFixtn->setText(name_text(t->text("v_fixtn")));
-  const double v_dur = t->num("v_dur");
+  show_result(t->num("v_dur"), t->num("net_inc"));
+}
+
+void operat::show_result(double v_dur, double net_inc) {
   TxDur->setText(QString::number(v_dur, 'f', 3));
-  TxTchEq->setText(QString::number(tch_equiv(t->num("net_inc"), v_dur), 'f', 2));
+  TxTchEq->setText(QString::number(tch_equiv(net_inc, v_dur), 'f', 2));
 }
 
 void operat::clear_current() {
@@ -418,7 +422,7 @@ bool operat::init_hire(const QString& what_do) {
   const std::string y_chart(xb::trim(t->text("y_chart")));
   if (std::atoi(y_chart.c_str()) == 0) return true;
   run& r = state();
-  chart_dbf chart(r);
+  chart_dbf& chart = chart_dbf1;
   chart.c_year = y_chart;
   chart.new_order = "KOD_CHART";
   bool found = false;
@@ -435,6 +439,9 @@ bool operat::init_hire(const QString& what_do) {
         if (what_do == QStringLiteral("HIRE")) {
           mf_fntch_ = c.text("tch_fixtn");
           mf_ytch_ = tch_year(c.text("y_tch"));
+          // A voyage within a time charter keeps no flag of another voyage: its own
+          // fixture's, while the rates are fixed per fixture.
+          isfixroe_ = r.spr.spr_isroefix && c.logic("isfixroe");
         } else {
           isfixroe_ = c.logic("isfixroe");
         }
@@ -444,6 +451,7 @@ bool operat::init_hire(const QString& what_do) {
     }
     chart.close_db();
   }
+  chart.new_order = "FIXTN";
   if (!found) msg::current().stop(" Not Found Chart !!! ", r.prg_name);
   return found;
 }

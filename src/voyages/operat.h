@@ -6,13 +6,16 @@
 //
 // What other windows reach by name (call_window on slot "operat"): find_voy, init_pic,
 // change_year, init_hire, refresh_inc, calc_b, calc_vosgren, grid_refresh and the getters
-// mkod_voy, mf_ytch, mf_fntch, isfixroe; set_mkod_voy for the new-voyage window. Keys
+// mkod_voy, mf_ytch, mf_fntch, isfixroe; set_mkod_voy for the new-voyage window;
+// show_result for the voyage result. "Demmurrage" expects of the expenses window the
+// properties opr_kod and mr_kod, its pages pageframe1 and pagevoy_activate(). Keys
 // (mkod_voy, owners) travel as QString holding the key's bytes one to one (Latin-1), names
 // (vessels) as text.
 #include <QString>
 #include <string>
 #include <vector>
 
+#include "data/chart_dbf.h"
 #include "reference/form_class.h"
 
 class QLabel;
@@ -50,6 +53,9 @@ class operat : public form_class {
   Q_INVOKABLE void calc_vosgren() {}
   // Redraws the list after another window changed a listed field.
   Q_INVOKABLE void grid_refresh();
+  // Shows a voyage's duration and its time-charter equivalent (TxDur, TxTchEq), as the
+  // voyage result does after it stored them.
+  Q_INVOKABLE void show_result(double v_dur, double net_inc);
 
   Q_INVOKABLE QString mkod_voy() const;
   Q_INVOKABLE void set_mkod_voy(const QString& key);
@@ -59,6 +65,8 @@ class operat : public form_class {
 
   const std::string& current_key() const { return mkod_voy_; }
   std::string typ_grid = "grid_oper";
+  // The fixture table's opener, in order FIXTN between uses; shared with the voyage result.
+  chart_dbf chart_dbf1;
   std::string fil_mem;
 
   // The controls other windows and the menu reach by name.

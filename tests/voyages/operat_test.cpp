@@ -294,6 +294,7 @@ TEST_F(operat_test, the_parent_time_charter_and_the_owner_come_from_the_fixture)
   const std::vector<case_> cases{
       {"2004", "C001", "I", false, true, "1998", "0012", false, "OWN9"},
       {"2004", "C002", "O", false, true, "2005", "0034", false, "OWN1"},
+      {"2004", "C002", "I", true, true, "2005", "0034", true, "OWN1"},
       {"2004", "C002", "S", true, true, "", "", true, "OWN1"},
       {"2004", "C001", "S", false, true, "", "", false, "OWN1"},  // not looked up
       {"2004", "C404", "I", false, false, "", "", false, "OWN1"},
