@@ -115,10 +115,6 @@ void operat::build_controls() {
   if (auto* edit = spinner1->findChild<QLineEdit*>()) edit->installEventFilter(this);
   top->addWidget(spinner1);
   commandgroup1 = new QWidget(this);
-  commandgroup1->setObjectName(QStringLiteral("commandgroup1"));
-  auto* group = new QHBoxLayout(commandgroup1);
-  group->setContentsMargins(0, 0, 0, 0);
-  group->setSpacing(1);
   ComPrelim = picture_button(pict, "ComPrelim", "Journal", "prelim16.bmp", commandgroup1);
   ComNote = picture_button(pict, "ComNote", "Voyage Note", "note16.bmp", commandgroup1);
   commNewVoy = picture_button(pict, "commNewVoy", "New Voyage", "new16.bmp", commandgroup1);
@@ -127,9 +123,8 @@ void operat::build_controls() {
       picture_button(pict, "CommEstCost", "Estimated RunCost", "erun_c16.bmp", commandgroup1);
   ComRunCost =
       picture_button(pict, "ComRunCost", "Reported RunCost", "run_co16.bmp", commandgroup1);
-  for (QPushButton* b : {ComPrelim, ComNote, commNewVoy, CommHire, CommEstCost, ComRunCost}) {
-    group->addWidget(b);
-  }
+  lay_out_bar(commandgroup1, "commandgroup1",
+              {ComPrelim, ComNote, commNewVoy, CommHire, CommEstCost, ComRunCost});
   top->addWidget(commandgroup1);
   top->addStretch();
   layout->addLayout(top);

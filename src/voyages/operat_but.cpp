@@ -23,11 +23,16 @@ QPushButton* picture_button(const std::string& pict_dir, const char* name, const
   return b;
 }
 
-operat_but::operat_but(const std::string& pict_dir, QWidget* parent) : QWidget(parent) {
-  setObjectName(QStringLiteral("operat_but1"));
-  auto* row = new QHBoxLayout(this);
+void lay_out_bar(QWidget* bar, const char* name, std::initializer_list<QPushButton*> buttons) {
+  bar->setObjectName(QString::fromLatin1(name));
+  auto* row = new QHBoxLayout(bar);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(1);
+  for (QPushButton* b : buttons) row->addWidget(b);
+  row->addStretch();
+}
+
+operat_but::operat_but(const std::string& pict_dir, QWidget* parent) : QWidget(parent) {
   ComDem = picture_button(pict_dir, "ComDem", "Demmurrage", "demur16.bmp", this);
   ComWshee = picture_button(pict_dir, "ComWshee", "Route ...", "route16.bmp", this);
   ComFrt = picture_button(pict_dir, "ComFrt", "Freight", "freigh16.bmp", this);
@@ -35,8 +40,7 @@ operat_but::operat_but(const std::string& pict_dir, QWidget* parent) : QWidget(p
   ComShelt = picture_button(pict_dir, "ComShelt", "Sheltering", "shelt16.bmp", this);
   ComPayves =
       picture_button(pict_dir, "ComPayves", "Time&Speed&Bunker Consumption", "r_days16.bmp", this);
-  for (QPushButton* b : {ComDem, ComWshee, ComFrt, ComExp, ComShelt, ComPayves}) row->addWidget(b);
-  row->addStretch();
+  lay_out_bar(this, "operat_but1", {ComDem, ComWshee, ComFrt, ComExp, ComShelt, ComPayves});
 }
 
 }  // namespace kelt

@@ -2,6 +2,8 @@
 // The voyage list's second button bar: six picture buttons with their tooltips; what they do
 // is the voyage list's.
 #include <QWidget>
+#include <initializer_list>
+#include <string>
 
 class QPushButton;
 
@@ -25,5 +27,7 @@ class operat_but : public QWidget {
 // stands in for a missing picture.
 QPushButton* picture_button(const std::string& pict_dir, const char* name, const char* tooltip,
                             const char* picture, QWidget* parent);
+// Names a bar and lays its buttons out in a row.
+void lay_out_bar(QWidget* bar, const char* name, std::initializer_list<QPushButton*> buttons);
 
 }  // namespace kelt
