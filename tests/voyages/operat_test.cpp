@@ -12,7 +12,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QtTest/QTest>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,7 +39,15 @@ std::vector<std::string>& calls() {
 class dependent : public QWidget {
   Q_OBJECT
  public:
-  explicit dependent(std::string name) : name_(std::move(name)) {}
+  explicit dependent(std::string name) : name_(std::move(name)) {
+    if (name_ == "expens") {
+      auto* pages = new QTabWidget(this);
+      pages->setObjectName(QStringLiteral("pageframe1"));
+      for (const char* page : {"PORT", "SHELT", "OTHER", "VOYAGE ACCOUNTS"}) {
+        pages->addTab(new QWidget, QString::fromLatin1(page));
+      }
+    }
+  }
   Q_INVOKABLE void init_route() { note("init_route"); }
   Q_INVOKABLE void init_frei() { note("init_frei"); }
   Q_INVOKABLE void init_expens() { note("init_expens"); }
@@ -46,6 +56,12 @@ class dependent : public QWidget {
   }
   Q_INVOKABLE void init_pic() { note("init_pic"); }
   Q_INVOKABLE void init() { note("init"); }
+  Q_INVOKABLE void pagevoy_activate() {
+    note("pagevoy_activate(" + std::to_string(property("opr_kod").toInt()) + "," +
+         utf8(property("mr_kod").toString()) + "," +
+         std::to_string(findChild<QTabWidget*>(QStringLiteral("pageframe1"))->currentIndex()) +
+         ")");
+  }
   Q_INVOKABLE void ini_a_p_2(const QString& vessel, const QString& year, const QString& fixtn) {
     note("ini_a_p_2(" + utf8(vessel) + "," + utf8(year) + "," + utf8(fixtn) + ")");
   }
@@ -525,11 +541,67 @@ TEST_F(operat_test, commands_wait_for_the_windows_they_open_and_a_refused_passwo
   EXPECT_FALSE(w->Command2->isEnabled());  // no lot costing
   EXPECT_TRUE(w->ComPrelim->isEnabled());
   EXPECT_TRUE(w->operat_but1->ComWshee->isEnabled());
-  w->operat_but1->ComWshee->click();
-  w->operat_but1->ComShelt->click();
-  w->operat_but1->ComExp->click();
-  EXPECT_THAT(opened(), ElementsAre("route()", "shelt()", "expens()"));
-  EXPECT_THAT(calls(), ElementsAre("route.init_route", "shelt.init_expens"));
+}
+
+TEST_F(operat_test, each_command_opens_its_windows_and_loads_them_only_when_it_opened_them) {
+  struct case_ {
+    const char* name;
+    std::function<QPushButton*(operat&)> button;
+    std::vector<std::string> opened;
+    std::vector<std::string> calls;
+  };
+  const std::vector<case_> cases{
+      {"Route",
+       [](operat& o) { return o.operat_but1->ComWshee; },
+       {"route()"},
+       {"route.init_route"}},
+      {"Freight",
+       [](operat& o) { return o.operat_but1->ComFrt; },
+       {"freight()"},
+       {"freight.init_frei"}},
+      {"Sheltering",
+       [](operat& o) { return o.operat_but1->ComShelt; },
+       {"shelt()"},
+       {"shelt.init_expens"}},
+      {"Voyage Expenses",
+       [](operat& o) { return o.operat_but1->ComExp; },
+       {"route()", "expens()"},
+       {"route.init_route"}},
+      {"Demmurrage",
+       [](operat& o) { return o.operat_but1->ComDem; },
+       {"route()", "expens()"},
+       // the voyage accounts page at every press
+       {"route.init_route", "expens.pagevoy_activate(5,R,3)", "expens.pagevoy_activate(5,R,3)"}},
+      {"Reported RunCost",
+       [](operat& o) { return o.ComRunCost; },
+       {"run_cost()"},
+       {"run_cost.init_pic"}},
+      {"Voyage Note", [](operat& o) { return o.ComNote; }, {"note()"}, {}},
+      {"Hire: a single voyage", [](operat& o) { return o.CommHire; }, {}, {}},
+      {"Passages", [](operat& o) { return o.operat_but1->ComPayves; }, {"perehody()"}, {}},
+      {"Bunker Details", [](operat& o) { return o.Command2; }, {"vosgren()"}, {}},
+  };
+  voyages();
+  r.spr.spr_vosgren = true;
+  ASSERT_TRUE(open());
+  EXPECT_TRUE(w->Command2->isEnabled());
+  for (const case_& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (int press = 0; press < 2; ++press) {  // a second press only shows them
+      c.button(*w)->click();
+      EXPECT_THAT(opened(), ElementsAreArray(c.opened));
+    }
+    EXPECT_THAT(calls(), ElementsAreArray(c.calls));
+    app.releasemasfrm(
+        {"route", "expens", "freight", "shelt", "run_cost", "note", "perehody", "vosgren", "hire"});
+    flush_deletes();
+    opened().clear();
+    calls().clear();
+  }
+  // The underperformance window in place of the passages for the firm QOR.
+  r.spr.spr_dun = "QOR";
+  w->operat_but1->ComPayves->click();
+  EXPECT_THAT(opened(), ElementsAre("vortan()"));
 }
 
 }  // namespace
