@@ -112,6 +112,9 @@ class operat_test : public ui_test {
   }
   ~operat_test() override {
     if (QWidget* w = app.slot("operat")) w->close();
+    app.releasemasfrm({"route", "expens", "freight", "payves", "run_cost", "shelt", "hire", "note",
+                       "journal", "vescost", "vosgren", "perehody", "vortan", "final", "hlist",
+                       "hireown"});
     flush_deletes();
   }
 
@@ -517,6 +520,11 @@ TEST_F(operat_test, the_spinner_switches_the_year_after_its_question_and_upgrade
   w->spinner1->setValue(1999);
   w->grid_kls1->setFocus();
   EXPECT_EQ(w->spinner1->value(), 2006);
+  // A double click chooses as Enter does.
+  w->spinner1->setValue(2005);
+  QTest::mouseDClick(w->spinner1->findChild<QLineEdit*>(), Qt::LeftButton);
+  EXPECT_EQ(r.cur_year, "2005");
+  EXPECT_EQ(current(), "K002");
   EXPECT_EQ(w->spinner1->minimum(), 1992);
   EXPECT_EQ(w->spinner1->maximum(), r.today().year());
 }
