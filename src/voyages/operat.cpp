@@ -27,6 +27,7 @@
 #include "platform/xbase/error.h"
 #include "platform/xbase/table.h"
 #include "platform/xbase/text.h"
+#include "ui/double_label.h"
 #include "ui/list_grid.h"
 #include "voyages/operat_but.h"
 #include "voyages/place_voyage_window.h"
@@ -163,7 +164,9 @@ void operat::build_controls() {
   result->addWidget(new QLabel(QStringLiteral("Duration, DS"), this));
   TxDur = read_only_field("TxDur", this);
   result->addWidget(TxDur);
-  result->addWidget(new QLabel(QStringLiteral("T/CH Equiv"), this));
+  TchEqLabel = new double_label(state(), QStringLiteral("T/CH Equiv"), this);
+  TchEqLabel->setObjectName(QStringLiteral("TchEqLabel"));
+  result->addWidget(TchEqLabel);
   TxTchEq = read_only_field("TxTchEq", this);
   result->addWidget(TxTchEq);
   layout->addLayout(result);

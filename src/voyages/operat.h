@@ -25,6 +25,7 @@ class QSpinBox;
 
 namespace kelt {
 
+class double_label;
 class grid_oper;
 class operat_but;
 
@@ -77,6 +78,7 @@ class operat : public form_class {
   QLineEdit* TxCommen;
   QLineEdit* TxFixtn;
   QLineEdit* TxDur;
+  double_label* TchEqLabel;  // the shaded caption of the equivalent
   QLineEdit* TxTchEq;
   QSpinBox* spinner1;
   QWidget* commandgroup1;

@@ -24,6 +24,7 @@
 #include "app/main_kv.h"
 #include "app/settings.h"
 #include "platform/memvars/memvars.h"
+#include "ui/double_label.h"
 #include "ui/list_grid.h"
 #include "voyages/operat_but.h"
 
@@ -542,6 +543,7 @@ TEST_F(operat_test, commands_wait_for_the_windows_they_open_and_a_refused_passwo
   ASSERT_TRUE(open());
   EXPECT_EQ(w->windowTitle(), "Operating Files");
   EXPECT_EQ(w->width(), 300);
+  EXPECT_EQ(utf8(w->TchEqLabel->text()), "T/CH Equiv");
   // The new-voyage window and the voyage file are not built yet.
   EXPECT_FALSE(w->commNewVoy->isEnabled());
   EXPECT_FALSE(w->Command1->isEnabled());
