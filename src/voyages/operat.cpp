@@ -319,9 +319,13 @@ bool operat::kind_in_tch() const {
 bool operat::find_voy() {
   xb::table* t = table();
   if (!t || mkod_voy_.empty()) return false;
-  if (!t->eof() && t->text("kod_voy") == mkod_voy_) return true;
   bool found = false;
   try {
+    if (!t->eof()) {
+      // Read again: another user may have removed the voyage under the pointer.
+      t->go(t->recno());
+      if (!t->eof() && !t->deleted() && t->text("kod_voy") == mkod_voy_) return true;
+    }
     t->set_order("KOD_VOY");
     found = t->seek(xb::value(mkod_voy_)) && t->text("kod_voy") == mkod_voy_;
     if (!found) {

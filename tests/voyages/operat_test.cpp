@@ -352,30 +352,36 @@ TEST_F(operat_test, the_parent_time_charter_and_the_owner_come_from_the_fixture)
 }
 
 TEST_F(operat_test, a_current_voyage_removed_by_another_user_is_found_nowhere) {
-  voyages();
-  // A voyage within a time charter, so the hire button acts on it.
-  add_rows(path_of("VOYAGE"), {{{"kod_voy", "K004"}, {"vessel", "CORA"}, {"v_stch", "I"}}});
-  ASSERT_TRUE(open());
-  key(Qt::Key_End);
-  key(Qt::Key_Return);
-  ASSERT_EQ(current(), "K004");
-  ASSERT_TRUE(w->CommHire->isEnabled());
-  {
-    auto other = xb::table::open(path_of("VOYAGE"));
-    other->go(4);
-    ASSERT_EQ(other->text("kod_voy"), "K004");
-    ASSERT_TRUE(other->try_lock());
-    other->remove();
-    other->unlock();
+  // A voyage within a time charter, so the hire button would act on it.
+  for (const bool moved_away : {true, false}) {
+    SCOPED_TRACE(moved_away ? "highlight moved away" : "highlight still on it");
+    std::filesystem::remove(path_of("VOYAGE"));
+    voyages();
+    add_rows(path_of("VOYAGE"), {{{"kod_voy", "K004"}, {"vessel", "CORA"}, {"v_stch", "I"}}});
+    ASSERT_TRUE(open());
+    key(Qt::Key_End);
+    key(Qt::Key_Return);
+    ASSERT_EQ(current(), "K004");
+    ASSERT_TRUE(w->CommHire->isEnabled());
+    {
+      auto other = xb::table::open(path_of("VOYAGE"));
+      other->go(4);
+      ASSERT_EQ(other->text("kod_voy"), "K004");
+      ASSERT_TRUE(other->try_lock());
+      other->remove();
+      other->unlock();
+    }
+    if (moved_away) key(Qt::Key_Home);
+    EXPECT_FALSE(w->find_voy());
+    EXPECT_TRUE(w->table()->eof());  // nothing to read or write
+    EXPECT_EQ(utf8(w->TxVessel->text()), "");
+    EXPECT_EQ(utf8(w->TxDur->text()), "");
+    // The hire window is not opened on another row instead.
+    w->CommHire->click();
+    EXPECT_THAT(opened(), IsEmpty());
+    w->close();
+    flush_deletes();
   }
-  key(Qt::Key_Home);
-  EXPECT_FALSE(w->find_voy());
-  EXPECT_TRUE(w->table()->eof());  // nothing to read or write
-  EXPECT_EQ(utf8(w->TxVessel->text()), "");
-  EXPECT_EQ(utf8(w->TxDur->text()), "");
-  // The hire window is not opened on the first row instead.
-  w->CommHire->click();
-  EXPECT_THAT(opened(), IsEmpty());
 }
 
 TEST_F(operat_test, the_operating_menu_drives_the_open_list) {
