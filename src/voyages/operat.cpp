@@ -1,6 +1,7 @@
 #include "voyages/operat.h"
 
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -166,6 +167,7 @@ void operat::build_controls() {
   result->addWidget(TxDur);
   TchEqLabel = new double_label(state(), QStringLiteral("T/CH Equiv"), this);
   TchEqLabel->setObjectName(QStringLiteral("TchEqLabel"));
+  TchEqLabel->setMinimumWidth(80);
   result->addWidget(TchEqLabel);
   TxTchEq = read_only_field("TxTchEq", this);
   result->addWidget(TxTchEq);
@@ -275,6 +277,15 @@ void operat::add_grid() {
   remove_grid();
   grid_kls1 = new grid_oper(state(), *this, this);
   grid_kls1->setObjectName(QStringLiteral("grid_kls1"));
+  // Number, commencement with its time and fixture number as wide as their texts; the
+  // vessel takes what is left of the fixed width.
+  const QFontMetrics fm = grid_kls1->fontMetrics();
+  const int number = fm.horizontalAdvance(QStringLiteral("000")) + 10;
+  const int commencement = fm.horizontalAdvance(QStringLiteral("00.00.0000 00:00")) + 10;
+  const int fixture = fm.horizontalAdvance(QStringLiteral("0000")) + 10;
+  grid_kls1->setColumnWidth(0, std::max(60, list_width - 24 - number - commencement - fixture));
+  grid_kls1->setColumnWidth(1, number);
+  grid_kls1->setColumnWidth(2, commencement);
   auto* layout = static_cast<QVBoxLayout*>(this->layout());
   layout->insertWidget(3, grid_kls1, 1);
   // Shown at once, so it can take the focus after a year change.
