@@ -11,6 +11,7 @@
 
 #include "common/files.h"
 #include "data/catalogue.h"
+#include "data/dir_swap.h"
 #include "data/years.h"
 #include "platform/msg/msg.h"
 #include "platform/xbase/error.h"
@@ -439,6 +440,11 @@ void make_tmp(const std::string& dir) {
 void init_public(run& r) {
   if (r.public_built) return;
   r.public_built = true;
+  // A backup, restore or import that a kill interrupted is finished before any year is looked
+  // up or any table read.
+  for (const std::string& d : {r.spr.spr_soft, r.spr.spr_back}) {
+    if (!xb::trim(d).empty()) complete_swaps(typed_dir(d));
+  }
   r.prg_name = "Keltravenor";
   r.strend = "\r\n";
   r.homedir = find_homedir(r);

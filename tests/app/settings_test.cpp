@@ -2,9 +2,12 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QDir>
 
+#include "child_process.h"
+#include "data/dir_swap.h"
 #include "data/tables.h"
 #include "platform/memvars/memvars.h"
 #include "platform/xbase/table.h"
@@ -353,6 +356,35 @@ TEST_F(home_test, init_public_builds_the_derived_values_once) {
   init_public(r_);
   EXPECT_EQ(r_.dir_tmp, (soft_ / "TMP").string());
   EXPECT_EQ(m_.count(), 0u);
+}
+
+// A restore killed between moving the old year aside and putting the new one in its place:
+// the next start finishes it before it looks the year up (which would make an empty one).
+TEST_F(home_test, init_public_first_finishes_a_swap_a_kill_interrupted) {
+  struct clock_of_2031 : xb::env_wrapper {
+    xb::datetime now() override { return xb::datetime::from_parts(2031, 6, 1, 9, 30); }
+  } clock;
+  write_file(soft_ / "2031" / "voyage.dbf", "old");
+  write_file(root_ / "back" / "2031" / "VOYAGE.DBF", "restored");
+  kelt_test::child killed([&] {
+    dir_swap_options o;
+    o.exchange = false;
+    o.step = [](std::string_view step, const std::string&) {
+      if (step == "moved_aside") ::_exit(7);
+    };
+    dir_swap s(xb::env::posix(), o);
+    s.prepare({(root_ / "back" / "2031").string(), (soft_ / "2031").string()});
+    s.commit();
+    return 0;
+  });
+  ASSERT_EQ(killed.wait(), 7);
+  ASSERT_FALSE(fs::exists(soft_ / "2031"));
+  r_.areas.set_environment(clock);
+  init_public(r_);
+  r_.areas.set_environment(xb::env::posix());
+  EXPECT_EQ(r_.cur_year, "2031");
+  EXPECT_EQ(read_file(soft_ / "2031" / "VOYAGE.DBF"), "restored");
+  EXPECT_FALSE(fs::exists(soft_ / "2031" / "voyage.dbf"));
 }
 
 TEST_F(home_test, the_working_years_are_the_year_of_the_runs_date) {
