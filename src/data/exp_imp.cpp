@@ -29,24 +29,6 @@ void stop_box(run& r, const std::string& text) {
   msg::current().stop(text, r.prg_name);
 }
 
-// dir/name with each of the two found whatever its case; the typed spelling when missing.
-std::string found(run& r, const std::string& dir, std::string_view name) {
-  const std::string d = r.env().resolve_case(native_path(dir)).value_or(native_path(dir));
-  const std::string p = path_join(d, name);
-  return r.env().resolve_case(p).value_or(p);
-}
-
-// The plain files directly in dir, by name.
-std::vector<fs::path> files_in(const std::string& dir) {
-  std::vector<fs::path> out;
-  std::error_code ec;
-  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-    if (it->is_regular_file(ec)) out.push_back(it->path());
-  }
-  std::sort(out.begin(), out.end());
-  return out;
-}
-
 bool begins_with(std::string_view s, std::string_view head) {
   return s.size() >= head.size() && s.substr(0, head.size()) == head;
 }
@@ -261,6 +243,22 @@ bool copy_files(run& r, const std::string& from_dir, const std::string& to_dir,
 }
 
 }  // namespace
+
+std::string found(run& r, const std::string& dir, std::string_view name) {
+  const std::string d = r.env().resolve_case(native_path(dir)).value_or(native_path(dir));
+  const std::string p = path_join(d, name);
+  return r.env().resolve_case(p).value_or(p);
+}
+
+std::vector<fs::path> files_in(const std::string& dir) {
+  std::vector<fs::path> out;
+  std::error_code ec;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    if (it->is_regular_file(ec)) out.push_back(it->path());
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
 
 std::vector<std::string> archive_list(const run& r) {
   std::vector<std::string> out{"BASE_" + r.cur_year};

@@ -3,6 +3,7 @@
 // classifier folder for the current year's BASE archive into a zip in spr_back, and import of
 // such an archive (or the rar of an earlier installation) into the data directory. No widgets:
 // the Export & Import window holds the choice and shows the progress.
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -40,6 +41,11 @@ bool inlistves(const exp_imp_choice& c, std::string_view mentry, std::string_vie
 
 // The fifteen year tables that "Select Data" writes, in the order they are copied.
 const std::vector<std::string>& exported_tables();
+
+// dir/name with each of the two found whatever its case; the typed spelling when missing.
+std::string found(run& r, const std::string& dir, std::string_view name);
+// The plain files directly in dir, sorted by name.
+std::vector<std::filesystem::path> files_in(const std::string& dir);
 
 // START in EXPORT mode; every failure is a message box. True when the archive was created.
 bool kt_export(run& r, const exp_imp_choice& c);
