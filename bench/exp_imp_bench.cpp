@@ -13,6 +13,7 @@
 #include "data/exp_imp.h"
 #include "data/tables.h"
 #include "expens_data.h"
+#include "ms_reporter.h"
 #include "platform/msg/scripted.h"
 #include "platform/xbase/rows.h"
 #include "platform/xbase/table.h"
@@ -100,20 +101,6 @@ void export_year(benchmark::State& state, bool all) {
   ctx->archive_bytes[all ? "all" : "select"] = fs::file_size(c.archive);
 }
 
-class summary_reporter : public benchmark::ConsoleReporter {
- public:
-  summary_reporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const auto& run : runs) {
-      if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-      ms[run.run_name.function_name] =
-          run.GetAdjustedRealTime() * 1e3 / benchmark::GetTimeUnitMultiplier(run.time_unit);
-    }
-  }
-  std::map<std::string, double> ms;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -134,7 +121,7 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("export/all", export_year, true)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(5);
-    summary_reporter rep;
+    bench::ms_reporter rep;
     benchmark::RunSpecifiedBenchmarks(&rep);
     const auto select = rep.ms.find("export/select"), all = rep.ms.find("export/all");
     if (select != rep.ms.end() && all != rep.ms.end()) {

@@ -47,23 +47,11 @@ bool lies_in(const std::string& path, const std::string& dir) {
   return true;
 }
 
-// The work folder B<n> of one export, made exclusively: a name that exists is passed over, so
-// no other export's folder (or anything else) is ever reused. "" when none could be made.
-std::string make_work_folder(run& r) {
+// The base of the work folder: dir_tmp when the home directory is the platform's own (or lies
+// below it), else the home directory.
+std::string work_base(run& r) {
   const char* platform_home = std::getenv("HOME");
-  const std::string base =
-      lies_in(r.homedir, platform_home ? platform_home : "") ? r.dir_tmp : r.homedir;
-  long n = std::stol(name_tmp(r));
-  for (int tries = 0; tries < 1000; ++tries, n = (n + 1) % 10000000) {
-    std::string digits = std::to_string(n);
-    digits.insert(0, 7 - std::min<size_t>(7, digits.size()), '0');
-    const std::string dir = path_join(base, "B" + digits);
-    if (r.env().resolve_case(dir)) continue;
-    std::error_code ec;
-    if (fs::create_directory(native_path(dir), ec)) return dir;
-    if (ec) return path_join(base, "B" + digits);  // reported as the invalid directory
-  }
-  return {};
+  return lies_in(r.homedir, platform_home ? platform_home : "") ? r.dir_tmp : r.homedir;
 }
 
 // The exported copies of one table: the source open shared, the copy made empty with the
@@ -175,8 +163,12 @@ class selection {
     table_copy& expens = pairs_["EXPENS"];
     if (!expens.from) return;
     const xb::structure& s = expens.from->fields();
-    const xb::field_def& vessel = s[static_cast<size_t>(s.find("p_vessel"))];
-    const xb::field_def& acct = s[static_cast<size_t>(s.find("acct"))];
+    const int vessel_at = s.find("p_vessel"), acct_at = s.find("acct");
+    if (vessel_at < 0 || acct_at < 0) {
+      throw xb::xbase_error(xb::errc::not_found, expens.from->path(), "no field p_vessel or acct");
+    }
+    const xb::field_def& vessel = s[static_cast<size_t>(vessel_at)];
+    const xb::field_def& acct = s[static_cast<size_t>(acct_at)];
     const uint32_t n = expens.from->reccount();
     uint32_t i = 0;
     for (expens.from->go_top(); !expens.from->eof(); expens.from->skip()) {
@@ -260,6 +252,20 @@ std::vector<fs::path> files_in(const std::string& dir) {
   return out;
 }
 
+bool make_new_dir(run& r, const std::string& base, char letter, std::string& dir) {
+  long n = std::stol(name_tmp(r));
+  for (int tries = 0; tries < 1000; ++tries, n = (n + 1) % 10000000) {
+    std::string digits = std::to_string(n);
+    digits.insert(0, 7 - std::min<size_t>(7, digits.size()), '0');
+    dir = path_join(base, std::string(1, letter) + digits);
+    if (r.env().resolve_case(dir)) continue;
+    std::error_code ec;
+    if (fs::create_directory(native_path(dir), ec)) return true;
+    if (ec) return false;
+  }
+  return false;
+}
+
 std::vector<std::string> archive_list(const run& r) {
   std::vector<std::string> out{"BASE_" + r.cur_year};
   for (int y = std::atoi(r.cur_year.c_str()) - 1; y >= first_year; --y) {
@@ -315,9 +321,10 @@ bool kt_export(run& r, const exp_imp_choice& c) {
     stop_box(r, "Select Vessel(s) or Account(s), Please ...");
     return false;
   }
-  const std::string made = make_work_folder(r);
-  if (made.empty()) {
-    stop_box(r, "Invalid Directory: " + path_join(r.dir_tmp, "B"));
+  // Made exclusively, so no other export's folder (or anything else) is ever reused.
+  std::string made;
+  if (!make_new_dir(r, work_base(r), 'B', made)) {
+    stop_box(r, "Invalid Directory: " + made);
     return false;
   }
   work_folder work(made);

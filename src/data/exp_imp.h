@@ -47,6 +47,11 @@ std::string found(run& r, const std::string& dir, std::string_view name);
 // The plain files directly in dir, sorted by name.
 std::vector<std::filesystem::path> files_in(const std::string& dir);
 
+// Makes dir = <base>/<letter><7 digits> exclusively, the digits from name_tmp and the ones
+// after it: a name that exists in any case is passed over, so no folder is ever reused. False
+// when none could be made (dir: the name tried last).
+bool make_new_dir(run& r, const std::string& base, char letter, std::string& dir);
+
 // START in EXPORT mode; every failure is a message box. True when the archive was created.
 bool kt_export(run& r, const exp_imp_choice& c);
 // START in IMPORT mode: the warning, the entries checked, the tables of every folder replaced

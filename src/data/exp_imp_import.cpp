@@ -65,26 +65,19 @@ class held_tables {
 // A folder of dir_tmp made exclusively for one import and removed with what it holds.
 class unpack_folder {
  public:
-  explicit unpack_folder(run& r) {
-    long n = std::stol(name_tmp(r));
-    for (int tries = 0; tries < 1000 && dir_.empty(); ++tries, n = (n + 1) % 10000000) {
-      std::string digits = std::to_string(n);
-      digits.insert(0, 7 - std::min<size_t>(7, digits.size()), '0');
-      const std::string dir = path_join(r.dir_tmp, "I" + digits);
-      std::error_code ec;
-      if (!r.env().resolve_case(dir) && fs::create_directory(native_path(dir), ec)) dir_ = dir;
-    }
-  }
+  explicit unpack_folder(run& r) : made_(make_new_dir(r, r.dir_tmp, 'I', dir_)) {}
   unpack_folder(const unpack_folder&) = delete;
   unpack_folder& operator=(const unpack_folder&) = delete;
   ~unpack_folder() {
     std::error_code ec;
-    if (!dir_.empty()) fs::remove_all(dir_, ec);
+    if (made_) fs::remove_all(dir_, ec);
   }
+  bool made() const { return made_; }
   const std::string& dir() const { return dir_; }
 
  private:
   std::string dir_;
+  bool made_;
 };
 
 }  // namespace
@@ -124,8 +117,8 @@ bool kt_import(run& r, const exp_imp_choice& c) {
     return false;
   }
   unpack_folder work(r);
-  if (work.dir().empty() || !dirmake(work.dir())) {
-    m.stop("Invalid Directory: " + (work.dir().empty() ? r.dir_tmp : work.dir()), r.prg_name);
+  if (!work.made() || !dirmake(work.dir())) {
+    m.stop("Invalid Directory: " + work.dir(), r.prg_name);
     return false;
   }
   const std::string label = entry_year(r, c.entry);

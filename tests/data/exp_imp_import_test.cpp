@@ -8,6 +8,7 @@
 #include "child_process.h"
 #include "data/exp_imp.h"
 #include "data_dir_fixture.h"
+#include "exp_imp_dirs.h"
 #include "files.h"
 #include "platform/xbase/table.h"
 
@@ -24,10 +25,7 @@ using tree = std::map<std::string, std::string>;
 class exp_imp_import : public testing::data_dir {
  protected:
   exp_imp_import() {
-    r.spr.spr_back = dir("BACK");
-    fs::create_directories(dir("BACK"));
-    r.homedir = (root_ / "home").string() + "/";
-    fs::create_directories(root_ / "home");
+    testing::exp_imp_dirs(r, root_);
     write_file(root_ / "soft/2004/voyage.dbf", "old voyages");
     write_file(root_ / "soft/2004/expens.dbf", "old postings");
     write_file(root_ / "soft/2004/notes/plan.txt", "a subfolder of the year");

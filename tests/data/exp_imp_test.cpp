@@ -9,6 +9,7 @@
 
 #include "common/files.h"
 #include "data_dir_fixture.h"
+#include "exp_imp_dirs.h"
 #include "files.h"
 #include "platform/archive/archive.h"
 #include "platform/xbase/rows.h"
@@ -35,10 +36,7 @@ using listing = std::map<std::string, std::vector<std::string>>;
 class exp_imp_export : public testing::data_dir {
  protected:
   exp_imp_export() {
-    r.spr.spr_back = dir("BACK");
-    fs::create_directories(dir("BACK"));
-    r.homedir = (root_ / "home").string() + "/";
-    fs::create_directories(root_ / "home");
+    testing::exp_imp_dirs(r, root_);
     r.areas.set_environment(clock_);
     fill_year();
   }

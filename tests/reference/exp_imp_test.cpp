@@ -15,6 +15,7 @@
 #include <QtTest/QTest>
 #include <filesystem>
 
+#include "../data/exp_imp_dirs.h"
 #include "../ui/ui_fixture.h"
 #include "reference/ref_call.h"
 
@@ -27,10 +28,7 @@ namespace fs = std::filesystem;
 class exp_imp_window : public ui_test {
  protected:
   exp_imp_window() {
-    r.spr.spr_back = dir("BACK");
-    fs::create_directories(dir("BACK"));
-    r.homedir = (root_ / "home").string() + "/";
-    fs::create_directories(root_ / "home");
+    exp_imp_dirs(r, root_);
     add_rows(make("VESSEL"), {{{"shipname", "ALPHA"}}, {{"shipname", "ALPHA II"}}});
     add_rows(make("ACCOUNTS"), {{{"acc_id", "USD"}}, {{"acc_id", "EUR"}}});
     for (const char* t : {"VOYAGE", "EXPENS", "CHART"}) make(t);
