@@ -212,11 +212,58 @@ TEST_F(exp_imp_export, all_of_base_brings_the_classifiers_without_distances_and_
     kelt_test::write_file(root_ / "soft/CLASS" / f, f);
   }
   kelt_test::write_file(root_ / "soft/2005/notes.txt", "kept notes");
-  ASSERT_TRUE(kt_export(r, choice("BASE_2005")));
+  std::vector<std::string> labels;
+  exp_imp_choice c = choice("BASE_2005");
+  c.progress = [&](int, const std::string& label) {
+    if (labels.empty() || labels.back() != label) labels.push_back(label);
+  };
+  ASSERT_TRUE(kt_export(r, c));
+  EXPECT_THAT(labels, ElementsAre("2005", "CLASS", "2005"));
   const fs::path to = unpacked(archive_name(r, "BASE_2005"));
   EXPECT_EQ(names_in(to / "CLASS"), (std::set<std::string>{"ACCOUNTS.DBF", "shipfile.dbf"}));
   EXPECT_EQ(names_in(to / "2005"), names_in(root_ / "soft/2005"));
   EXPECT_EQ(kelt_test::read_file(to / "2005/notes.txt"), "kept notes");
+}
+
+// A disk that refuses every new file in the work folder whose name holds the word.
+class refusing_disk : public xb::env_wrapper {
+ public:
+  refusing_disk(xb::env& inner, std::string word) : env_wrapper(inner), word_(std::move(word)) {}
+  std::unique_ptr<xb::file> open(const std::string& path, xb::open_mode mode) override {
+    if (mode == xb::open_mode::create_new && path.find("/home/B") != std::string::npos &&
+        path.find(word_) != std::string::npos) {
+      throw xb::xbase_error(xb::errc::io, path, "no space left on the disk");
+    }
+    return env_wrapper::open(path, mode);
+  }
+
+ private:
+  std::string word_;
+};
+
+TEST_F(exp_imp_export, a_failed_copy_ends_the_copying_and_the_archive_holds_what_was_copied) {
+  kelt_test::write_file(root_ / "soft/CLASS/ACCOUNTS.DBF", "a");
+  refusing_disk disk(clock_, "expens");
+  r.areas.set_environment(disk);
+  std::vector<std::string> labels;
+  exp_imp_choice c = choice("BASE_2005");
+  c.progress = [&](int, const std::string& label) {
+    if (labels.empty() || labels.back() != label) labels.push_back(label);
+  };
+  ASSERT_TRUE(kt_export(r, c));
+  const std::string work = (root_ / "home/B3600000").string();
+  EXPECT_EQ(m.boxes[0],
+            (msg::box{"Keltravenor", "File " + work + "/2005/expens.dbf Can't be Created ...",
+                      msg::icon::stop}));
+  EXPECT_THAT(labels, ElementsAre("2005"));  // no classifier file after a failed copy
+  const fs::path to = unpacked(archive_name(r, "BASE_2005"));
+  EXPECT_EQ(names_in(to), std::set<std::string>{"2005"});
+  std::set<std::string> before_expens;
+  for (const std::string& f : names_in(root_ / "soft/2005")) {
+    if (f < "expens") before_expens.insert(f);
+  }
+  EXPECT_EQ(names_in(to / "2005"), before_expens);
+  EXPECT_THAT(names_in(root_ / "home"), IsEmpty());
 }
 
 TEST_F(exp_imp_export, an_earlier_year_goes_without_classifiers) {
