@@ -67,7 +67,8 @@ TEST_F(exp_imp_import, a_rar_replaces_the_files_it_holds_whatever_their_case) {
   kelt_test::write_rar4(rar, {{"2004", "", archived::folder},
                               {"2004\\VOYAGE.DBF", "voyages of the archive"},
                               {"2004\\HIRE.DBF", "hire of the archive"},
-                              {"class\\accounts.dbf", "accounts of the archive"}});
+                              {"class\\accounts.dbf", "accounts of the archive"},
+                              {"2001\\VOYAGE.DBF", "a year the data directory lacks"}});
   EXPECT_EQ(import_archive_name(r, "2004"), rar);
   tree expected = data();
   expected.erase("2004/voyage.dbf");
@@ -75,6 +76,8 @@ TEST_F(exp_imp_import, a_rar_replaces_the_files_it_holds_whatever_their_case) {
   expected["2004/HIRE.DBF"] = "hire of the archive";
   expected.erase("CLASS/ACCOUNTS.DBF");
   expected["CLASS/accounts.dbf"] = "accounts of the archive";
+  expected["2001"] = "<dir>";
+  expected["2001/VOYAGE.DBF"] = "a year the data directory lacks";
   ASSERT_TRUE(import("2004", rar));
   EXPECT_EQ(m.boxes, std::vector<msg::box>{warning});
   EXPECT_EQ(data(), expected);
