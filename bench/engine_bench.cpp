@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "expens_data.h"
+#include "ms_reporter.h"
 #include "platform/xbase/error.h"
 #include "platform/xbase/table.h"
 #include "sqlite_db.h"
@@ -365,25 +366,11 @@ void gather_sqlite(benchmark::State& state) {
 
 // --- the summary ---
 
-class summary_reporter : public benchmark::ConsoleReporter {
- public:
-  summary_reporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const auto& run : runs) {
-      if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-      ms[run.run_name.function_name] =
-          run.GetAdjustedRealTime() * 1e3 / benchmark::GetTimeUnitMultiplier(run.time_unit);
-    }
-  }
-  std::map<std::string, double> ms;
-};
-
 bool close_enough(double a, double b) {
   return std::fabs(a - b) <= 1e-9 * std::max(1.0, std::max(std::fabs(a), std::fabs(b)));
 }
 
-void print_summary(const summary_reporter& rep) {
+void print_summary(const bench::ms_reporter& rep) {
   const std::pair<const char*, const char*> rows[] = {
       {"open", "open, 6 tags built (SQLite: 6 indexes built)"},
       {"seek_pkod", "10000 seeks on P_KOD"},
@@ -471,7 +458,7 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("gather/engine", gather_engine)->Unit(kMillisecond)->Iterations(3);
     benchmark::RegisterBenchmark("gather/sqlite", gather_sqlite)->Unit(kMillisecond)->Iterations(3);
 
-    summary_reporter rep;
+    bench::ms_reporter rep;
     benchmark::RunSpecifiedBenchmarks(&rep);
 
     // Both sides made the same writes: their totals must agree.
