@@ -3,8 +3,6 @@
 // window's guard from the moment it accepts to show until it closes, however it closes; one
 // call runs it in a mode to its end; and it registers under its name.
 #include <QDialog>
-#include <QEventLoop>
-#include <QPointer>
 #include <string>
 #include <string_view>
 
@@ -44,22 +42,6 @@ class modal_window : public QDialog {
   keltrav& app_;
   modal_guard guard_;
 };
-
-// Runs a modal window made with new, placed by the caller, in an event loop of its own until it
-// closes, then deletes it. exec() would take the window out of its slot (a slot holds a window
-// that goes when it closes) while it runs, and other windows call it there.
-inline void run_in_own_loop(QDialog* w) {
-  QPointer<QDialog> held(w);
-  QEventLoop loop;
-  QObject::connect(w, &QDialog::finished, &loop, &QEventLoop::quit);
-  QObject::connect(w, &QObject::destroyed, &loop, &QEventLoop::quit);
-  w->show();
-  loop.exec();
-  if (held) {
-    held->setAttribute(Qt::WA_DeleteOnClose, false);
-    delete held.data();
-  }
-}
 
 // Registers W under a name as a modal window that the window manager runs to its end. For a
 // static initialiser in W's own file: const bool registered = register_modal<W>("name");
