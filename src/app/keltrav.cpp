@@ -122,8 +122,23 @@ keltrav::~keltrav() {
   own_main_window_.reset();
 }
 
+namespace {
+
+// A slot is named by its window ("operat") or by the slot variable that holds it
+// ("oFormOperat"), any case: both name one slot.
+std::string slot_key(std::string_view name) {
+  constexpr std::string_view prefix = "OFORM";
+  std::string n = xb::upper(name);
+  if (n.size() > prefix.size() && n.compare(0, prefix.size(), prefix) == 0) {
+    n.erase(0, prefix.size());
+  }
+  return n;
+}
+
+}  // namespace
+
 std::string keltrav::dosinglform(std::string_view formnm, bool notopen, std::string_view param) {
-  const std::string name = xb::upper(formnm);
+  const std::string name = slot_key(formnm);
   auto it = slots_.find(name);
   if (it != slots_.end() && live(it->second)) {
     QWidget* w = it->second;
@@ -163,7 +178,7 @@ std::string keltrav::dosinglform(std::string_view formnm, bool notopen, std::str
 
 void keltrav::releasemasfrm(const std::vector<std::string>& names) {
   for (const std::string& n : names) {
-    auto it = slots_.find(xb::upper(n));
+    auto it = slots_.find(slot_key(n));
     if (it != slots_.end() && live(it->second)) release(it->second);
   }
 }
@@ -210,13 +225,13 @@ void keltrav::swi_tool() {
 }
 
 QWidget* keltrav::slot(std::string_view name) const {
-  auto it = slots_.find(xb::upper(name));
+  auto it = slots_.find(slot_key(name));
   if (it == slots_.end() || !live(it->second)) return nullptr;
   return it->second;
 }
 
 void keltrav::set_slot(std::string_view name, QWidget* w) {
-  const std::string n = xb::upper(name);
+  const std::string n = slot_key(name);
   if (!w) {
     slots_.erase(n);
     return;

@@ -82,7 +82,8 @@ class keltrav : public QObject {
   bool toolbar_checked() const;
   void set_toolbar_action(QAction* a) { toolbar_action_ = a; }
 
-  // The live window in a slot, or nullptr.
+  // The live window in a slot, or nullptr. A slot is named by its window ("operat") or by its
+  // slot variable ("oFormOperat"), any case.
   QWidget* slot(std::string_view name) const;
   // For windows opened straight into their slot without dosinglform.
   void set_slot(std::string_view name, QWidget* w);

@@ -69,6 +69,11 @@ TEST_F(window_call_test, arguments_go_in_converted_and_results_come_back) {
 
   EXPECT_EQ(call_window(app, "OPERAT", "find_voy"), QVariant(QStringLiteral("V0012")))
       << "slots are named in any case";
+  EXPECT_EQ(call_window(app, "oFormOperat", "find_voy"), QVariant(QStringLiteral("V0012")))
+      << "and by their slot variable";
+  app.set_slot("oFormHire", nullptr);
+  EXPECT_EQ(app.slot("hire"), nullptr) << "one slot under both names";
+  app.set_slot("hire", &hire);
   const auto freight = call_window(app, "operat", "freight", {12.5, 3});
   ASSERT_TRUE(freight);
   EXPECT_EQ(freight->metaType(), QMetaType::fromType<double>());
