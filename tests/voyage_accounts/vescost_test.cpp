@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "../ui/ui_fixture.h"
+#include "app/window_call.h"
 #include "reference/ref_call.h"
 #include "ui/txt.h"
 #include "ui/yes_no.h"
@@ -318,6 +319,8 @@ TEST_F(vescost_test, beside_the_voyage_list_it_opens_to_its_right_with_the_vesse
     ASSERT_NE(v, nullptr);
     at = v->pos();
     listed = v->periods()->topLevelItemCount();
+    // The voyage list reloads it through its slot when its current voyage changes.
+    EXPECT_TRUE(call_window(app, "vescost", "init_pic").has_value());
     QTest::keyClick(v, Qt::Key_Escape);  // Escape closes the list
   });
   EXPECT_EQ(app.dosinglform("vescost", false, "BALTIC STAR"), "OPEN");
