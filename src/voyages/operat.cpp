@@ -430,8 +430,10 @@ void operat::refresh_dependents() {
 }
 
 bool operat::init_hire(const QString& what_do) {
+  // The current voyage's fixture, whatever row is highlighted; a voyage that is gone has none
+  // and gets nothing written.
+  if (!find_voy()) return false;
   xb::table* t = table();
-  if (!t || t->eof()) return true;
   const std::string y_chart(xb::trim(t->text("y_chart")));
   if (std::atoi(y_chart.c_str()) == 0) return true;
   run& r = state();

@@ -44,8 +44,9 @@ class operat : public form_class {
   Q_INVOKABLE void init_pic() override;
   // Switches the working year; returns the year in force.
   Q_INVOKABLE int change_year(int nyear, bool doinit);
-  // "HIRE": the parent time charter of the voyage the table stands on; "FIXT": its fixture's
-  // fixed-rate flag. False (after " Not Found Chart !!! ") when the fixture is missing.
+  // "HIRE": the parent time charter of the current voyage; "FIXT": its fixture's fixed-rate
+  // flag; the fixture's owner is written back into the voyage. False (after " Not Found
+  // Chart !!! ") when the fixture is missing, and without a current voyage.
   Q_INVOKABLE bool init_hire(const QString& what_do);
   // The voyage result's refresh, bunker prices and lot split; they change nothing until the
   // voyage result engine is built.

@@ -23,6 +23,7 @@
 #include "app/keltrav.h"
 #include "app/main_kv.h"
 #include "app/settings.h"
+#include "app/window_call.h"
 #include "platform/memvars/memvars.h"
 #include "ui/double_label.h"
 #include "ui/list_grid.h"
@@ -349,6 +350,40 @@ TEST_F(operat_test, the_parent_time_charter_and_the_owner_come_from_the_fixture)
     EXPECT_EQ(t->text("kod_sown"), c.owner);
     EXPECT_FALSE(t->locked());
   }
+}
+
+TEST_F(operat_test, the_fixture_is_looked_up_for_the_current_voyage_not_the_highlighted_row) {
+  add_rows(make("CHART", "2004"),
+           {{{"kod_chart", "C001"}, {"own", "OWN9"}, {"tch_fixtn", "0012"}, {"y_tch", "98"}}});
+  add_rows(make("VOYAGE"),
+           {{{"kod_voy", "K001"}, {"vessel", "ANNA"}, {"v_stch", "S"}, {"kod_sown", "OWN1"}},
+            {{"kod_voy", "K002"},
+             {"vessel", "BRAVO"},
+             {"v_stch", "I"},
+             {"kod_sown", "OWN1"},
+             {"kod_chart", "C001"},
+             {"y_chart", "2004"}}});
+  ASSERT_TRUE(open());
+  ASSERT_EQ(current(), "K001");
+  key(Qt::Key_Down);  // BRAVO highlighted, ANNA current
+  EXPECT_EQ(call_window(app, "operat", "init_hire", {QStringLiteral("HIRE")}), QVariant(true));
+  EXPECT_EQ(utf8(w->mf_ytch()), "");
+  {
+    auto other = xb::table::open(path_of("VOYAGE"));
+    other->go(2);
+    EXPECT_EQ(other->text("kod_sown"), "OWN1");  // not the highlighted row's owner
+    other->go(1);
+    ASSERT_TRUE(other->try_lock());
+    other->remove();  // another user removes the current voyage
+    other->unlock();
+  }
+  key(Qt::Key_Down);
+  EXPECT_EQ(call_window(app, "operat", "init_hire", {QStringLiteral("HIRE")}), QVariant(false));
+  EXPECT_EQ(utf8(w->mf_ytch()), "");
+  EXPECT_THAT(m.boxes, IsEmpty());
+  auto t = xb::table::open(path_of("VOYAGE"));
+  t->go(2);
+  EXPECT_EQ(t->text("kod_sown"), "OWN1");
 }
 
 TEST_F(operat_test, a_current_voyage_removed_by_another_user_is_found_nowhere) {
