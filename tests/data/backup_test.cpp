@@ -271,7 +271,7 @@ TEST_F(backup_test, a_run_failing_half_way_leaves_every_target_as_it_was) {
   const fail_case cases[] = {
       {backup_mode::backup, 0, "", UINT64_MAX, "Backup Error"},
       {backup_mode::backup, 40, "", UINT64_MAX, "Backup Error"},
-      {backup_mode::backup, 43, "", UINT64_MAX, "Backup Error"},  // all copied, no marker
+      {backup_mode::backup, 91, "", UINT64_MAX, "Backup Error"},  // all copied, no marker
       {backup_mode::backup, UINT64_MAX, "", 5, "Backup Disk Is Full"},
       {backup_mode::restore, 30, "", UINT64_MAX, "Restore Error ..."},
       // The third pass fails: CLASS and the current year are as they were.
