@@ -63,6 +63,25 @@ std::vector<std::string> tables_in(const std::string& dir) {
 
 }  // namespace
 
+held_tables hold_tables(run& r, const std::vector<std::string>& dirs) {
+  held_tables held;
+  for (const std::string& d : dirs) {
+    for (const std::string& t : tables_in(d)) {
+      while (int area = r.areas.area_of_file(t)) r.areas.close_area(area);
+      try {
+        held.tables.push_back(xb::table::open(t, {.exclusive = true}, r.env()));
+      } catch (const xb::xbase_error& e) {
+        if (e.code() == xb::errc::file_in_use || e.code() == xb::errc::record_in_use) {
+          held.busy = t;
+          held.tables.clear();
+          return held;
+        }
+      }
+    }
+  }
+  return held;
+}
+
 std::vector<std::string> backup_rows(const run& r) {
   const int year = year_of(r);
   std::vector<std::string> rows{"BASE" + two_digits(year) + "-" + two_digits(year - 1)};
@@ -176,22 +195,13 @@ bool backup::copy_passes(backup_mode mode, const std::vector<std::string>& dirs)
     return false;
   }
 
-  // Nobody may go on writing to a table that is about to be replaced: every table of every
-  // target is opened exclusively (this run's own opens closed first) until the swap is done.
-  std::vector<std::unique_ptr<xb::table>> held;
-  for (const std::string& d : dirs) {
-    for (const std::string& t : tables_in(path_join(to_root, d))) {
-      while (int area = r_.areas.area_of_file(t)) r_.areas.close_area(area);
-      try {
-        held.push_back(xb::table::open(t, {.exclusive = true}, r_.env()));
-      } catch (const xb::xbase_error& e) {
-        if (e.code() == xb::errc::file_in_use || e.code() == xb::errc::record_in_use) {
-          stop(t + " Can't Be Used ...");
-          return false;
-        }
-        // A damaged or unreadable file is replaced like any other.
-      }
-    }
+  // Held until the swap is done.
+  std::vector<std::string> targets;
+  for (const std::string& d : dirs) targets.push_back(path_join(to_root, d));
+  const held_tables held = hold_tables(r_, targets);
+  if (!held.busy.empty()) {
+    stop(held.busy + " Can't Be Used ...");
+    return false;
   }
 
   std::string dir_at;
