@@ -36,6 +36,14 @@ std::string dir_of(std::string_view setting) {
   return native_path(xb::trim(setting));
 }
 
+// A directory as the prefix test compares it: "." and ".." resolved and no closing separator,
+// so that "/data/kelt/" is the same directory as "/data/kelt".
+std::string compared(std::string_view setting) {
+  std::string d = fs::path(dir_of(setting)).lexically_normal().string();
+  while (d.size() > 1 && (d.back() == '/' || d.back() == '\\')) d.pop_back();
+  return d == "." ? std::string() : d;
+}
+
 // Whether dir holds a plain file directly in it (a missing directory holds none).
 bool has_files(const std::string& dir) {
   std::error_code ec;
@@ -119,8 +127,8 @@ bool backup::operator()(backup_mode mode) {
   if (mode != backup_mode::reindex) {
     // The backup must lie outside the data: also refused when they are one directory or the
     // backup directory is not set.
-    const std::string soft = dir_of(r_.spr.spr_soft);
-    const std::string back = dir_of(r_.spr.spr_back);
+    const std::string soft = compared(r_.spr.spr_soft);
+    const std::string back = compared(r_.spr.spr_back);
     if (soft.compare(0, back.size(), back) == 0) {
       stop("Bad Backup Directory: " + std::string(xb::trim(r_.spr.spr_back)));
       return false;

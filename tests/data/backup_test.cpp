@@ -241,8 +241,13 @@ TEST_F(backup_test, backup_and_restore_over_the_rows) {
 TEST_F(backup_test, a_backup_directory_the_data_directory_begins_with_is_refused) {
   seed(soft_ / "2004", "src");
   const fs::path parent = root_;
-  const std::string cases[] = {soft_.string(), "", root_.string(), (root_ / "so").string(),
-                               "  " + soft_.string() + "  "};
+  const std::string cases[] = {soft_.string(),
+                               "",
+                               root_.string(),
+                               (root_ / "so").string(),
+                               "  " + soft_.string() + "  ",
+                               soft_.string() + "/",
+                               (soft_ / ".." / "soft").string()};
   for (const std::string& back : cases) {
     for (backup_mode mode : {backup_mode::backup, backup_mode::restore}) {
       SCOPED_TRACE(back);
