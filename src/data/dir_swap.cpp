@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -50,12 +52,21 @@ std::string made_name(std::string_view id, std::string_view target_name) {
 std::string old_name(std::string_view id, std::string_view target_name) {
   return std::string(old_prefix) + std::string(id) + "." + std::string(target_name);
 }
-// The run id in a made or old directory's name ("" for any other name).
+// Whether a text is a run id: 16 hexadecimal digits.
+bool is_id(std::string_view id) {
+  return id.size() == 16 && std::all_of(id.begin(), id.end(), [](char c) {
+           return std::isxdigit(static_cast<unsigned char>(c)) != 0;
+         });
+}
+
+// The run id in a made or old directory's name ("" for any other name: a folder of the
+// user's that only looks like one is never taken for a leftover).
 std::string id_of(std::string_view name) {
   for (std::string_view p : {made_prefix, old_prefix}) {
     if (starts_with(name, p)) {
       std::string_view rest = name.substr(p.size());
-      return std::string(rest.substr(0, rest.find('.')));
+      const std::string_view id = rest.substr(0, rest.find('.'));
+      return is_id(id) && id.size() < rest.size() ? std::string(id) : std::string();
     }
   }
   return {};
@@ -463,6 +474,7 @@ int complete_swaps(const std::string& dir_text) {
     if (!starts_with(n, marker_prefix)) continue;
     const std::string path = (dir / n).string();
     const std::string id = n.substr(marker_prefix.size());
+    if (!is_id(id)) continue;
     std::unique_ptr<xb::file> f;
     try {
       f = e.open(path, xb::open_mode::read_write);
@@ -491,6 +503,7 @@ int complete_swaps(const std::string& dir_text) {
   for (const auto& n : names) {
     if (!starts_with(n, made_prefix) && !starts_with(n, old_prefix)) continue;
     const std::string id = id_of(n);
+    if (id.empty()) continue;
     bool keep = false;
     for (const auto& l : live) keep = keep || l == id;
     if (!keep) remove_tree((dir / n).string());
