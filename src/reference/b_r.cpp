@@ -194,7 +194,7 @@ void b_r::on_start() {
     modes_->button(static_cast<int>(mode))->setChecked(true);
     choose(mode);
   };
-  backup(app().state(), rows_->currentText().toStdString(), view, swap)
+  backup(app().state(), rows_->currentText().toStdString(), view)
       .start(static_cast<backup_mode>(id));
   running_ = false;
   for (QWidget* w : std::initializer_list<QWidget*>{rows_, close_}) w->setEnabled(true);
