@@ -36,6 +36,14 @@ std::string dir_of(std::string_view setting) {
   return native_path(xb::trim(setting));
 }
 
+// A directory as the prefix test compares it: "." and ".." resolved and no closing separator,
+// so that "/data/kelt/" is the same directory as "/data/kelt".
+std::string compared(std::string_view setting) {
+  std::string d = fs::path(dir_of(setting)).lexically_normal().string();
+  while (d.size() > 1 && (d.back() == '/' || d.back() == '\\')) d.pop_back();
+  return d == "." ? std::string() : d;
+}
+
 // Whether dir holds a plain file directly in it (a missing directory holds none).
 bool has_files(const std::string& dir) {
   std::error_code ec;
@@ -62,6 +70,25 @@ std::vector<std::string> tables_in(const std::string& dir) {
 }
 
 }  // namespace
+
+held_tables hold_tables(run& r, const std::vector<std::string>& dirs) {
+  held_tables held;
+  for (const std::string& d : dirs) {
+    for (const std::string& t : tables_in(d)) {
+      while (int area = r.areas.area_of_file(t)) r.areas.close_area(area);
+      try {
+        held.tables.push_back(xb::table::open(t, {.exclusive = true}, r.env()));
+      } catch (const xb::xbase_error& e) {
+        if (e.code() == xb::errc::file_in_use || e.code() == xb::errc::record_in_use) {
+          held.busy = t;
+          held.tables.clear();
+          return held;
+        }
+      }
+    }
+  }
+  return held;
+}
 
 std::vector<std::string> backup_rows(const run& r) {
   const int year = year_of(r);
@@ -100,8 +127,8 @@ bool backup::operator()(backup_mode mode) {
   if (mode != backup_mode::reindex) {
     // The backup must lie outside the data: also refused when they are one directory or the
     // backup directory is not set.
-    const std::string soft = dir_of(r_.spr.spr_soft);
-    const std::string back = dir_of(r_.spr.spr_back);
+    const std::string soft = compared(r_.spr.spr_soft);
+    const std::string back = compared(r_.spr.spr_back);
     if (soft.compare(0, back.size(), back) == 0) {
       stop("Bad Backup Directory: " + std::string(xb::trim(r_.spr.spr_back)));
       return false;
@@ -176,22 +203,13 @@ bool backup::copy_passes(backup_mode mode, const std::vector<std::string>& dirs)
     return false;
   }
 
-  // Nobody may go on writing to a table that is about to be replaced: every table of every
-  // target is opened exclusively (this run's own opens closed first) until the swap is done.
-  std::vector<std::unique_ptr<xb::table>> held;
-  for (const std::string& d : dirs) {
-    for (const std::string& t : tables_in(path_join(to_root, d))) {
-      while (int area = r_.areas.area_of_file(t)) r_.areas.close_area(area);
-      try {
-        held.push_back(xb::table::open(t, {.exclusive = true}, r_.env()));
-      } catch (const xb::xbase_error& e) {
-        if (e.code() == xb::errc::file_in_use || e.code() == xb::errc::record_in_use) {
-          stop(t + " Can't Be Used ...");
-          return false;
-        }
-        // A damaged or unreadable file is replaced like any other.
-      }
-    }
+  // Held until the swap is done.
+  std::vector<std::string> targets;
+  for (const std::string& d : dirs) targets.push_back(path_join(to_root, d));
+  const held_tables held = hold_tables(r_, targets);
+  if (!held.busy.empty()) {
+    stop(held.busy + " Can't Be Used ...");
+    return false;
   }
 
   std::string dir_at;

@@ -3,12 +3,14 @@
 // Reindex" window without its widgets. A backup or restore replaces each directory of the row
 // whole (dir_swap): a failure or a kill leaves every target as it was or wholly replaced.
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "common/run.h"
 #include "data/dir_swap.h"
+#include "platform/xbase/table.h"
 
 namespace kelt {
 
@@ -21,6 +23,17 @@ std::vector<std::string> backup_rows(const run& r);
 // The directories of a row in the order of their passes. In BACKUP and RESTORE the firm codes
 // FIRZ and WOLN keep their classifiers out.
 std::vector<std::string> backup_dirs(const run& r, std::string_view row, backup_mode mode);
+
+// The tables of directories about to be replaced, each opened exclusively so that nobody goes on
+// writing to a file the swap removes. Held while the object lives.
+struct held_tables {
+  std::vector<std::unique_ptr<xb::table>> tables;
+  std::string busy;  // the table another user holds open; "" when every one is held
+};
+// Opens every table directly in the directories exclusively, after closing this run's own opens
+// of them; stops at the first that another user holds. A damaged or unreadable file is passed
+// over: it is replaced like any other.
+held_tables hold_tables(run& r, const std::vector<std::string>& dirs);
 
 // What the window shows while a run works; each may be left empty.
 struct backup_view {

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -50,23 +52,30 @@ std::string made_name(std::string_view id, std::string_view target_name) {
 std::string old_name(std::string_view id, std::string_view target_name) {
   return std::string(old_prefix) + std::string(id) + "." + std::string(target_name);
 }
-// The run id in a made or old directory's name ("" for any other name).
+// Whether a text is a run id: 16 hexadecimal digits.
+bool is_id(std::string_view id) {
+  return id.size() == 16 && std::all_of(id.begin(), id.end(), [](char c) {
+           return std::isxdigit(static_cast<unsigned char>(c)) != 0;
+         });
+}
+
+// The run id in a made or old directory's name ("" for any other name: a folder of the
+// user's that only looks like one is never taken for a leftover).
 std::string id_of(std::string_view name) {
   for (std::string_view p : {made_prefix, old_prefix}) {
     if (starts_with(name, p)) {
       std::string_view rest = name.substr(p.size());
-      return std::string(rest.substr(0, rest.find('.')));
+      const std::string_view id = rest.substr(0, rest.find('.'));
+      return is_id(id) && id.size() < rest.size() ? std::string(id) : std::string();
     }
   }
   return {};
 }
 
-// Device and inode of a directory: a directory keeps them across renames, so they tell where
-// the new directory of a swap lies now. "" when there is nothing at path.
-std::string identity(const std::string& path) {
-  struct stat st;
-  if (::lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return {};
-  return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
+// The stamp a run leaves in each new directory while it swaps: where it lies tells a start
+// where the new directory is now, whatever renames or exchanges were done before a kill.
+std::string stamp_name(std::string_view id) {
+  return std::string(marker_prefix) + std::string(id);
 }
 
 bool exists_at(const std::string& path) {
@@ -117,6 +126,18 @@ void copy_whole(xb::env& e, const std::string& from, const std::string& to) {
   }
 }
 
+// Writes a small file whole and flushed.
+void copy_whole_text(xb::env& e, const std::string& path, const std::string& text) {
+  try {
+    auto f = e.open(path, xb::open_mode::create_new);
+    f->write_at(0, text.data(), text.size());
+    f.reset();
+    flush(path);
+  } catch (const xb::xbase_error& err) {
+    throw swap_error(swap_fault::copy_failed, path, err.what());
+  }
+}
+
 struct entry_lists {
   std::vector<fs::path> files;    // plain files, in name order
   std::vector<fs::path> folders;  // subdirectories, in name order
@@ -132,6 +153,7 @@ entry_lists list_dir(const std::string& dir, bool must_exist) {
     throw swap_error(swap_fault::copy_failed, dir, ec.message());
   }
   for (; it != end; it.increment(ec)) {
+    if (is_swap_name(it->path().filename().string())) continue;  // a stamp left by a kill
     std::error_code kind;
     const fs::file_status st = it->symlink_status(kind);
     if (fs::is_regular_file(st)) out.files.push_back(it->path());
@@ -177,21 +199,16 @@ void rename_dir(const std::string& from, const std::string& to) {
   throw swap_error(swap_fault::no_swap, to, std::strerror(errno));
 }
 
-// One line of a marker: the target's name, the new directory's identity.
-struct marker_line {
-  std::string target;
-  std::string identity;
-};
-
-std::string marker_text(const std::vector<marker_line>& lines) {
+// A marker holds the names of the targets, one a line.
+std::string marker_text(const std::vector<std::string>& targets) {
   std::string text = std::string(marker_first) + "\n";
-  for (const auto& l : lines) text += l.target + "\t" + l.identity + "\n";
+  for (const auto& t : targets) text += t + "\n";
   return text + std::string(marker_last) + "\n";
 }
 
 // The lines of a whole marker; nullopt for one cut short or not this module's. Only plain
 // names beside the marker are taken: no marker sends a rename anywhere else.
-std::optional<std::vector<marker_line>> parse_marker(const std::string& text) {
+std::optional<std::vector<std::string>> parse_marker(const std::string& text) {
   std::vector<std::string> rows;
   for (size_t at = 0; at < text.size();) {
     const size_t nl = text.find('\n', at);
@@ -202,17 +219,14 @@ std::optional<std::vector<marker_line>> parse_marker(const std::string& text) {
   if (rows.size() < 2 || rows.front() != marker_first || rows.back() != marker_last) {
     return std::nullopt;
   }
-  std::vector<marker_line> out;
+  std::vector<std::string> out;
   for (size_t i = 1; i + 1 < rows.size(); ++i) {
-    const size_t tab = rows[i].find('\t');
-    if (tab == std::string::npos) return std::nullopt;
-    marker_line l{rows[i].substr(0, tab), rows[i].substr(tab + 1)};
-    if (l.target.empty() || l.target == "." || l.target == ".." ||
-        l.target.find_first_of("/\\") != std::string::npos || is_swap_name(l.target) ||
-        l.identity.empty()) {
+    const std::string& t = rows[i];
+    if (t.empty() || t == "." || t == ".." || t.find_first_of("/\\") != std::string::npos ||
+        is_swap_name(t)) {
       return std::nullopt;
     }
-    out.push_back(std::move(l));
+    out.push_back(t);
   }
   return out;
 }
@@ -253,16 +267,20 @@ std::string swap_one(const std::string& made, const std::string& target,
 }
 
 // Finishes one recorded target at start: the new directory goes in place unless it is there.
-bool finish_one(const fs::path& dir, const std::string& id, const marker_line& l) {
-  const std::string target = (dir / l.target).string();
-  const std::string made = (dir / made_name(id, l.target)).string();
-  const std::string old = (dir / old_name(id, l.target)).string();
+bool finish_one(const fs::path& dir, const std::string& id, const std::string& name) {
+  const std::string target = (dir / name).string();
+  const std::string made = (dir / made_name(id, name)).string();
+  const std::string old = (dir / old_name(id, name)).string();
+  const std::string stamp = stamp_name(id);
   bool placed = false;
-  if (identity(target) != l.identity && identity(made) == l.identity) {
+  if (!exists_at((fs::path(target) / stamp).string()) &&
+      exists_at((fs::path(made) / stamp).string())) {
     if (exists_at(target)) rename_dir(target, old);
     rename_dir(made, target);
     placed = true;
   }
+  std::error_code ec;
+  fs::remove(fs::path(target) / stamp, ec);
   remove_tree(made);
   remove_tree(old);
   return placed;
@@ -333,7 +351,7 @@ void dir_swap::prepare(const dir_pair& pair) {
   const fs::path dir = target.parent_path();
   open_marker(dir);
   const std::string name = target.filename().string();
-  staged s{pair, (dir / made_name(marker_->id, name)).string(), {}};
+  staged s{pair, (dir / made_name(marker_->id, name)).string()};
   make_dir(s.made);
   staged_.push_back(s);  // removed with the others when the run does not get through
 
@@ -367,17 +385,15 @@ void dir_swap::prepare(const dir_pair& pair) {
   for (const auto& d : kept.folders) {
     if (!in_source(d)) copy_tree(env_, d.string(), (fs::path(s.made) / d.filename()).string());
   }
+  copy_whole_text(env_, (fs::path(s.made) / stamp_name(marker_->id)).string(), marker_->id);
   flush(s.made);
-  staged_.back().identity = identity(s.made);
 }
 
 void dir_swap::commit() {
   if (staged_.empty() || recorded_) return;
-  std::vector<marker_line> lines;
-  for (const auto& s : staged_) {
-    lines.push_back({fs::path(s.pair.target).filename().string(), s.identity});
-  }
-  const std::string text = marker_text(lines);
+  std::vector<std::string> names;
+  for (const auto& s : staged_) names.push_back(fs::path(s.pair.target).filename().string());
+  const std::string text = marker_text(names);
   try {
     marker_->file->write_at(0, text.data(), text.size());
     flush(marker_->path);
@@ -400,8 +416,16 @@ void dir_swap::commit() {
       throw;
     }
   }
+  for (const auto& s : staged_) {
+    std::error_code ec;
+    fs::remove(fs::path(s.pair.target) / stamp_name(marker_->id), ec);
+  }
   for (const auto& o : old_dirs) remove_tree(o);
-  flush(marker_->dir.string());
+  try {
+    flush(marker_->dir.string());
+  } catch (const swap_error&) {
+    // Every target is in place; a start that finds the marker only clears what is left over.
+  }
   marker_->file.reset();
   std::error_code ec;
   fs::remove(marker_->path, ec);
@@ -450,6 +474,7 @@ int complete_swaps(const std::string& dir_text) {
     if (!starts_with(n, marker_prefix)) continue;
     const std::string path = (dir / n).string();
     const std::string id = n.substr(marker_prefix.size());
+    if (!is_id(id)) continue;
     std::unique_ptr<xb::file> f;
     try {
       f = e.open(path, xb::open_mode::read_write);
@@ -478,6 +503,7 @@ int complete_swaps(const std::string& dir_text) {
   for (const auto& n : names) {
     if (!starts_with(n, made_prefix) && !starts_with(n, old_prefix)) continue;
     const std::string id = id_of(n);
+    if (id.empty()) continue;
     bool keep = false;
     for (const auto& l : live) keep = keep || l == id;
     if (!keep) remove_tree((dir / n).string());

@@ -80,7 +80,6 @@ class dir_swap {
   struct staged {
     dir_pair pair;
     std::string made;  // the new directory beside the target
-    std::string identity;
   };
   struct marker_file;
   void open_marker(const std::filesystem::path& dir);

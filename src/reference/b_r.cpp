@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "app/passw.h"
+#include "platform/msg/msg.h"
 #include "platform/xbase/text.h"
 
 namespace kelt {
@@ -194,12 +195,23 @@ void b_r::on_start() {
     modes_->button(static_cast<int>(mode))->setChecked(true);
     choose(mode);
   };
-  backup(app().state(), rows_->currentText().toStdString(), view, swap)
-      .start(static_cast<backup_mode>(id));
-  running_ = false;
-  for (QWidget* w : std::initializer_list<QWidget*>{rows_, close_}) w->setEnabled(true);
-  for (QAbstractButton* b : modes_->buttons()) b->setEnabled(true);
-  clear_mode();
+  // However the run ends, the window is ready for the next one.
+  struct ready_again {
+    b_r& w;
+    ~ready_again() {
+      w.running_ = false;
+      for (QWidget* c : std::initializer_list<QWidget*>{w.rows_, w.close_}) c->setEnabled(true);
+      for (QAbstractButton* b : w.modes_->buttons()) b->setEnabled(true);
+      w.clear_mode();
+    }
+  } again{*this};
+  try {
+    backup(app().state(), rows_->currentText().toStdString(), view)
+        .start(static_cast<backup_mode>(id));
+  } catch (const std::exception& e) {
+    // A table the reindex could not rebuild, say: told, and the files stay as they are.
+    msg::current().stop(e.what(), app().state().prg_name);
+  }
 }
 
 }  // namespace kelt

@@ -44,9 +44,6 @@ class b_r : public modal_window<b_r> {
   static bool highlighted(const QLineEdit* field);
   static bool in_red(const QLineEdit* field);
 
-  // How the directories are replaced; tests put a failing disk or a step hook here.
-  dir_swap_options swap;
-
  private:
   void choose(backup_mode mode);  // fields, labels and highlight of a mode
   void clear_mode();              // no mode chosen: as at opening

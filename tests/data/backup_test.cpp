@@ -241,8 +241,13 @@ TEST_F(backup_test, backup_and_restore_over_the_rows) {
 TEST_F(backup_test, a_backup_directory_the_data_directory_begins_with_is_refused) {
   seed(soft_ / "2004", "src");
   const fs::path parent = root_;
-  const std::string cases[] = {soft_.string(), "", root_.string(), (root_ / "so").string(),
-                               "  " + soft_.string() + "  "};
+  const std::string cases[] = {soft_.string(),
+                               "",
+                               root_.string(),
+                               (root_ / "so").string(),
+                               "  " + soft_.string() + "  ",
+                               soft_.string() + "/",
+                               (soft_ / ".." / "soft").string()};
   for (const std::string& back : cases) {
     for (backup_mode mode : {backup_mode::backup, backup_mode::restore}) {
       SCOPED_TRACE(back);
@@ -271,7 +276,7 @@ TEST_F(backup_test, a_run_failing_half_way_leaves_every_target_as_it_was) {
   const fail_case cases[] = {
       {backup_mode::backup, 0, "", UINT64_MAX, "Backup Error"},
       {backup_mode::backup, 40, "", UINT64_MAX, "Backup Error"},
-      {backup_mode::backup, 43, "", UINT64_MAX, "Backup Error"},  // all copied, no marker
+      {backup_mode::backup, 91, "", UINT64_MAX, "Backup Error"},  // all copied, no marker
       {backup_mode::backup, UINT64_MAX, "", 5, "Backup Disk Is Full"},
       {backup_mode::restore, 30, "", UINT64_MAX, "Restore Error ..."},
       // The third pass fails: CLASS and the current year are as they were.

@@ -111,9 +111,10 @@ TEST_F(dir_swap_test, a_missing_target_is_made) {
 }
 
 TEST_F(dir_swap_test, a_copy_failing_half_way_leaves_every_target_byte_for_byte) {
-  // Room for: nothing; part of the first file; the classifiers and part of the year; all but
-  // the target's kept files; all but the kept subfolder.
-  for (uint64_t room : {0, 4, 20, 3019, 3023}) {
+  // The disk fills: at the first file; half way through it; at the classifiers' stamp; at the
+  // year's first file; at its long file; at the target's kept file; in its kept subfolder; at
+  // the year's stamp.
+  for (uint64_t room : {0, 4, 20, 30, 3030, 3036, 3045, 3060}) {
     SCOPED_TRACE(room);
     filling_disk disk(room);
     {
@@ -196,13 +197,17 @@ TEST_F(dir_swap_test, a_start_leaves_the_directories_of_a_run_still_going_alone)
   EXPECT_EQ(snapshot(dst_), after_swap());
 }
 
-TEST_F(dir_swap_test, a_marker_naming_anything_but_a_plain_name_beside_it_is_ignored) {
+TEST_F(dir_swap_test, a_start_touches_nothing_but_what_a_swap_left) {
+  // Folders of the user's that only look like a swap's.
+  write_file(dst_ / "~ktnew.holiday" / "a.txt", "mine");
+  write_file(dst_ / "~ktold.0123456789abcdef" / "b.txt", "mine too");
+  tree mine = snapshot(dst_);
   for (const char* target : {"../soft2", "/abs", "~ktold.x.2005", ""}) {
     SCOPED_TRACE(target);
     write_file(dst_ / "~ktswap.0000000000000001",
-               std::string("KELT DIRECTORY SWAP\n") + target + "\t1:2\nEND\n");
+               std::string("KELT DIRECTORY SWAP\n") + target + "\nEND\n");
     EXPECT_EQ(complete_swaps(dst_.string()), 0);
-    EXPECT_EQ(snapshot(dst_), before_);
+    EXPECT_EQ(snapshot(dst_), mine);
   }
 }
 

@@ -12,6 +12,7 @@
 #include "../app/frame_fixture.h"
 #include "../data/data_dir_fixture.h"
 #include "app/keltrav.h"
+#include "app/main_kv.h"
 #include "pdf_text.h"
 #include "platform/report/report.h"
 #include "platform/xbase/rows.h"
@@ -105,6 +106,28 @@ TEST_F(analis_tree_test, previews_the_text_and_prints_it_only_on_yes) {
     EXPECT_EQ(t.text().find("must be in <port expenses>") != std::string::npos, c.errors_only);
     EXPECT_TRUE(app_->guard_open());
     EXPECT_EQ(r.areas.lowest_free_area(1), 1) << "MTYP and BUDG_R are closed again";
+  }
+}
+
+// Both bars of the Tools menu run the report on the platform's preview, then ask.
+TEST_F(analis_tree_test, the_tools_menu_runs_both_forms) {
+  main_kv* menu = main_kv::build(*app_);
+  menu->refresh("Tools");
+  for (int n : {3, 4}) {
+    SCOPED_TRACE(n);
+    QAction* bar = menu->bar("Tools", n);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->isEnabled());
+    m.clear();
+    m.answers = {msg::answer::no};
+    modal_watch watch([&](QWidget* preview) {
+      EXPECT_FALSE(app_->guard_open());
+      preview->close();
+    });
+    bar->trigger();
+    EXPECT_EQ(watch.seen(), 1);
+    EXPECT_EQ(m.texts(), std::vector<std::string>{"Do You Want To Print Analysis Tree ?"});
+    EXPECT_TRUE(app_->guard_open());
   }
 }
 

@@ -21,6 +21,7 @@
 #include "../app/settings_fixture.h"
 #include "../data/data_dir_fixture.h"
 #include "app/keltrav.h"
+#include "app/main_kv.h"
 #include "app/passw.h"
 #include "data/catalogue.h"
 
@@ -185,6 +186,23 @@ TEST_F(b_r_test, registered_guarded_refused_by_the_password_and_closed_by_escape
   b_r w(*app_);
   EXPECT_FALSE(w.init(""));
   EXPECT_TRUE(watch.appeared());
+  EXPECT_TRUE(app_->guard_open());
+}
+
+TEST_F(b_r_test, the_admin_menu_opens_it_while_the_voyages_and_fixtures_are_closed) {
+  main_kv* menu = main_kv::build(*app_);
+  menu->refresh("Admin");
+  QAction* bar = menu->bar("Admin", 8);
+  ASSERT_NE(bar, nullptr);
+  EXPECT_TRUE(bar->isEnabled());
+  bool seen = false;
+  modal_watch watch([&](QWidget* d) {
+    seen = qobject_cast<b_r*>(d) != nullptr;
+    EXPECT_FALSE(app_->guard_open());
+    QTest::keyClick(d, Qt::Key_Escape);
+  });
+  bar->trigger();
+  EXPECT_TRUE(seen);
   EXPECT_TRUE(app_->guard_open());
 }
 
