@@ -4,11 +4,11 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <string>
 
 #include "child_process.h"
+#include "dir_tree.h"
 #include "files.h"
 #include "platform/xbase/error.h"
 #include "temp_dir.h"
@@ -20,18 +20,10 @@ namespace fs = std::filesystem;
 using kelt_test::read_file;
 using kelt_test::write_file;
 
-// Every file and folder under a directory with its bytes ("<dir>" for a folder); with
-// targets_only, what a swap makes beside its targets is left out.
-using tree = std::map<std::string, std::string>;
+using tree = kelt_test::dir_tree;
+// With targets_only, what a swap makes beside its targets is left out.
 tree snapshot(const fs::path& root, bool targets_only = false) {
-  tree t;
-  if (!fs::exists(root)) return t;
-  for (const auto& e : fs::recursive_directory_iterator(root)) {
-    const std::string rel = fs::relative(e.path(), root).string();
-    if (targets_only && is_swap_name(rel.substr(0, rel.find('/')))) continue;
-    t[rel] = e.is_directory() ? "<dir>" : read_file(e.path());
-  }
-  return t;
+  return kelt_test::snapshot(root, targets_only ? is_swap_name : nullptr);
 }
 
 // Names in dir that a swap made and did not clear away.
@@ -43,29 +35,7 @@ std::vector<std::string> leftovers(const fs::path& dir) {
   return out;
 }
 
-// An env whose writes fail once a number of bytes has been written in all: a disk that fills.
-class filling_disk final : public xb::env_wrapper {
- public:
-  explicit filling_disk(uint64_t room) : room_(room) {}
-  std::unique_ptr<xb::file> open(const std::string& path, xb::open_mode mode) override {
-    return std::make_unique<file>(inner().open(path, mode), *this);
-  }
-
- private:
-  class file final : public xb::file_wrapper {
-   public:
-    file(std::unique_ptr<xb::file> f, filling_disk& d) : xb::file_wrapper(std::move(f)), d_(d) {}
-    void write_at(uint64_t off, const void* buf, size_t n) override {
-      if (n > d_.room_) throw xb::xbase_error(xb::errc::io, path(), "write failed: no space");
-      d_.room_ -= n;
-      xb::file_wrapper::write_at(off, buf, n);
-    }
-
-   private:
-    filling_disk& d_;
-  };
-  uint64_t room_;
-};
+using kelt_test::filling_disk;
 
 class dir_swap_test : public ::testing::Test {
  protected:
