@@ -161,6 +161,19 @@ TEST_F(exp_imp_import, nothing_changes_on_cancel_a_refused_entry_or_a_bad_archiv
   }
 }
 
+TEST_F(exp_imp_import, a_full_disk_while_the_folders_are_made_ready_changes_nothing) {
+  const std::string zip = archive_name(r, "BASE_2005");
+  kelt_test::write_raw_zip(
+      zip, {{"2005/voyage.dbf", "new voyages"}, {"CLASS/ACCOUNTS.DBF", std::string(100000, 'a')}});
+  const tree before = data();
+  kelt_test::filling_disk disk(50000);
+  r.areas.set_environment(disk);
+  EXPECT_FALSE(import("BASE_2005", zip));
+  EXPECT_EQ(m.last().ic, msg::icon::stop);
+  EXPECT_THAT(m.last().text, ::testing::HasSubstr("no space left"));
+  EXPECT_EQ(data(), before);
+}
+
 TEST_F(exp_imp_import, refused_while_another_user_holds_a_table_it_replaces) {
   xb::table::create(dir("2004/hire.dbf"), xb::structure{xb::field_def::c("h_cod", 4)});
   const std::string zip = archive_name(r, "2004");
