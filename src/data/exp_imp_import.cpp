@@ -44,14 +44,15 @@ class held_tables {
     for (const std::string& dir : dirs) {
       for (const fs::path& f : files_in(dir)) {
         if (!is_table(f)) continue;
-        if (const int area = r.areas.area_of_file(f.string())) r.areas.close_area(area);
+        while (const int area = r.areas.area_of_file(f.string())) r.areas.close_area(area);
         try {
           held_.push_back(xb::table::open(f.string(), {.exclusive = true}, r.env()));
         } catch (const xb::xbase_error& e) {
-          // A damaged table cannot be in anyone's use; the import replaces it like any other.
-          if (e.code() == xb::errc::damaged) continue;
-          held_.clear();
-          return f.string();
+          if (e.code() == xb::errc::file_in_use || e.code() == xb::errc::record_in_use) {
+            held_.clear();
+            return f.string();
+          }
+          // A damaged or unreadable table is replaced like any other.
         }
       }
     }
@@ -113,7 +114,7 @@ bool kt_import(run& r, const exp_imp_choice& c) {
   for (const auto& [key, target] : target_of) targets.push_back(target);
   held_tables held;
   if (const std::string busy = held.hold(r, targets); !busy.empty()) {
-    m.stop("File " + busy + " Is Used By Another User ...", r.prg_name);
+    m.stop(busy + " Can't Be Used ...", r.prg_name);
     return false;
   }
   unpack_folder work(r);

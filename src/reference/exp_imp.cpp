@@ -82,11 +82,14 @@ exp_imp::exp_imp(keltrav& app, QWidget* parent)
 
   soft_label_ = new QLabel;
   soft_label_->setObjectName(QStringLiteral("lab_soft"));
+  soft_label_->setMinimumWidth(
+      soft_label_->fontMetrics().horizontalAdvance(QStringLiteral("FROM ")));
   soft_ = new QLineEdit;
   soft_->setObjectName(QStringLiteral("txt_soft"));
   soft_->setReadOnly(true);
   archive_label_ = new QLabel;
   archive_label_->setObjectName(QStringLiteral("lab_arc"));
+  archive_label_->setMinimumWidth(soft_label_->minimumWidth());
   archive_ = new QLineEdit;
   archive_->setObjectName(QStringLiteral("txt_arc"));
   archive_->setReadOnly(true);
@@ -172,11 +175,13 @@ exp_imp::exp_imp(keltrav& app, QWidget* parent)
   middle->addLayout(chosen, 1);
   layout->addLayout(middle);
   auto* marks = new QHBoxLayout;
-  marks->addWidget(new QLabel(QStringLiteral("0 %")));
-  marks->addStretch();
-  marks->addWidget(new QLabel(QStringLiteral("50 %")));
-  marks->addStretch();
-  marks->addWidget(new QLabel(QStringLiteral("100 %")));
+  const std::pair<const char*, Qt::Alignment> mark_texts[] = {
+      {"0 %", Qt::AlignLeft}, {"50 %", Qt::AlignHCenter}, {"100 %", Qt::AlignRight}};
+  for (const auto& [mark, align] : mark_texts) {
+    auto* l = new QLabel(QString::fromLatin1(mark));
+    l->setAlignment(align);
+    marks->addWidget(l, 1);
+  }
   layout->addLayout(marks);
   layout->addWidget(bar_);
   layout->addWidget(bar_label_);

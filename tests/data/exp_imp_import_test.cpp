@@ -8,6 +8,7 @@
 #include "child_process.h"
 #include "data/exp_imp.h"
 #include "data_dir_fixture.h"
+#include "dir_tree.h"
 #include "exp_imp_dirs.h"
 #include "files.h"
 #include "platform/xbase/table.h"
@@ -20,7 +21,7 @@ using kelt_test::write_file;
 namespace kelt {
 namespace {
 
-using tree = std::map<std::string, std::string>;
+using tree = kelt_test::dir_tree;
 
 class exp_imp_import : public testing::data_dir {
  protected:
@@ -36,14 +37,7 @@ class exp_imp_import : public testing::data_dir {
   }
 
   // Every file and folder of the data directory with its bytes.
-  tree data() const {
-    tree out;
-    for (const auto& e : fs::recursive_directory_iterator(root_ / "soft")) {
-      out[fs::relative(e.path(), root_ / "soft").generic_string()] =
-          e.is_directory() ? "<dir>" : read_file(e.path());
-    }
-    return out;
-  }
+  kelt_test::dir_tree data() const { return kelt_test::snapshot(root_ / "soft"); }
 
   exp_imp_choice choice(const std::string& entry, const std::string& archive) {
     exp_imp_choice c;
@@ -167,6 +161,19 @@ TEST_F(exp_imp_import, nothing_changes_on_cancel_a_refused_entry_or_a_bad_archiv
   }
 }
 
+TEST_F(exp_imp_import, a_full_disk_while_the_folders_are_made_ready_changes_nothing) {
+  const std::string zip = archive_name(r, "BASE_2005");
+  kelt_test::write_raw_zip(
+      zip, {{"2005/voyage.dbf", "new voyages"}, {"CLASS/ACCOUNTS.DBF", std::string(100000, 'a')}});
+  const tree before = data();
+  kelt_test::filling_disk disk(50000);
+  r.areas.set_environment(disk);
+  EXPECT_FALSE(import("BASE_2005", zip));
+  EXPECT_EQ(m.last().ic, msg::icon::stop);
+  EXPECT_THAT(m.last().text, ::testing::HasSubstr("no space left"));
+  EXPECT_EQ(data(), before);
+}
+
 TEST_F(exp_imp_import, refused_while_another_user_holds_a_table_it_replaces) {
   xb::table::create(dir("2004/hire.dbf"), xb::structure{xb::field_def::c("h_cod", 4)});
   const std::string zip = archive_name(r, "2004");
@@ -181,17 +188,18 @@ TEST_F(exp_imp_import, refused_while_another_user_holds_a_table_it_replaces) {
   });
   ASSERT_EQ(opened.receive(), 'o');
   EXPECT_FALSE(import("2004", zip));
-  EXPECT_EQ(m.last(), (msg::box{"Keltravenor",
-                                "File " + dir("2004/hire.dbf") + " Is Used By Another User ...",
+  EXPECT_EQ(m.last(), (msg::box{"Keltravenor", dir("2004/hire.dbf") + " Can't Be Used ...",
                                 msg::icon::stop}));
   EXPECT_EQ(data(), before);
   done.send('q');
   EXPECT_EQ(other.wait(), 0);
   // Once the other user is gone the import goes through; this run's own open is closed first.
   r.areas.open(dir("2004/hire.dbf"), {.alias = "HIRE"});
+  r.areas.open(dir("2004/hire.dbf"), {.alias = "HIRE2"});
   m.boxes.clear();
   ASSERT_TRUE(import("2004", zip));
   EXPECT_EQ(r.areas.find("HIRE"), nullptr);
+  EXPECT_EQ(r.areas.find("HIRE2"), nullptr);
   EXPECT_EQ(read_file(root_ / "soft/2004/voyage.dbf"), "new voyages");
 }
 

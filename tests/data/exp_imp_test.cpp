@@ -9,6 +9,7 @@
 
 #include "common/files.h"
 #include "data_dir_fixture.h"
+#include "dir_tree.h"
 #include "exp_imp_dirs.h"
 #include "files.h"
 #include "platform/archive/archive.h"
@@ -225,25 +226,9 @@ TEST_F(exp_imp_export, all_of_base_brings_the_classifiers_without_distances_and_
   EXPECT_EQ(kelt_test::read_file(to / "2005/notes.txt"), "kept notes");
 }
 
-// A disk that refuses every new file in the work folder whose name holds the word.
-class refusing_disk : public xb::env_wrapper {
- public:
-  refusing_disk(xb::env& inner, std::string word) : env_wrapper(inner), word_(std::move(word)) {}
-  std::unique_ptr<xb::file> open(const std::string& path, xb::open_mode mode) override {
-    if (mode == xb::open_mode::create_new && path.find("/home/B") != std::string::npos &&
-        path.find(word_) != std::string::npos) {
-      throw xb::xbase_error(xb::errc::io, path, "no space left on the disk");
-    }
-    return env_wrapper::open(path, mode);
-  }
-
- private:
-  std::string word_;
-};
-
 TEST_F(exp_imp_export, a_failed_copy_ends_the_copying_and_the_archive_holds_what_was_copied) {
   kelt_test::write_file(root_ / "soft/CLASS/ACCOUNTS.DBF", "a");
-  refusing_disk disk(clock_, "expens");
+  kelt_test::filling_disk disk(UINT64_MAX, "expens");  // the postings' copy fails
   r.areas.set_environment(disk);
   std::vector<std::string> labels;
   exp_imp_choice c = choice("BASE_2005");
@@ -251,10 +236,11 @@ TEST_F(exp_imp_export, a_failed_copy_ends_the_copying_and_the_archive_holds_what
     if (labels.empty() || labels.back() != label) labels.push_back(label);
   };
   ASSERT_TRUE(kt_export(r, c));
-  const std::string work = (root_ / "home/B3600000").string();
-  EXPECT_EQ(m.boxes[0],
-            (msg::box{"Keltravenor", "File " + work + "/2005/expens.dbf Can't be Created ...",
-                      msg::icon::stop}));
+  ASSERT_FALSE(m.boxes.empty());
+  EXPECT_EQ(m.boxes[0].ic, msg::icon::stop);
+  EXPECT_THAT(m.boxes[0].text,
+              ::testing::MatchesRegex("File " + (root_ / "home").string() +
+                                      "/B[0-9]+/2005/expens.dbf Can't be Created \\.\\.\\."));
   EXPECT_THAT(labels, ElementsAre("2005"));  // no classifier file after a failed copy
   const fs::path to = unpacked(archive_name(r, "BASE_2005"));
   EXPECT_EQ(names_in(to), std::set<std::string>{"2005"});

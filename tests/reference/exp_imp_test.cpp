@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <QTreeWidget>
 #include <QtTest/QTest>
+#include <algorithm>
 #include <filesystem>
 
 #include "../data/exp_imp_dirs.h"
@@ -180,7 +181,15 @@ TEST_F(exp_imp_window, start_exports_the_chosen_vessel_and_says_so) {
   EXPECT_EQ(m.last(), (msg::box{"Keltravenor", "Select Vessel(s) or Account(s), Please ...",
                                 msg::icon::stop}));
   pick(w.vessel_picker(), "ALPHA");
+  std::vector<std::pair<int, std::string>> shown;
+  QObject::connect(w.progress(), &QProgressBar::valueChanged,
+                   [&](int v) { shown.emplace_back(v, utf8(w.progress_label()->text())); });
   w.start()->click();
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown.front().second, "2005");
+  EXPECT_TRUE(std::any_of(shown.begin(), shown.end(),
+                          [](const auto& s) { return s.first == 100 && s.second == "CLASS"; }));
+  EXPECT_EQ(shown.back().first, 0);  // back to 0 when done
   const std::string zip = dir("BACK") + "/kt_BASE_2005.zip";
   EXPECT_EQ(m.last(),
             (msg::box{"Keltravenor", zip + " Has Been Created ...", msg::icon::information}));

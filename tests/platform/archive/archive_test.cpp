@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "archive_builders.h"
+#include "dir_tree.h"
 #include "files.h"
 #include "temp_dir.h"
 
@@ -21,16 +22,6 @@ using kelt_test::read_file;
 using kelt_test::write_file;
 
 namespace {
-
-// Every file below root with its bytes, and every folder, by relative path.
-std::map<std::string, std::string> listing(const fs::path& root) {
-  std::map<std::string, std::string> out;
-  for (const auto& e : fs::recursive_directory_iterator(root)) {
-    const std::string name = fs::relative(e.path(), root).generic_string();
-    out[name] = e.is_directory() ? "<dir>" : read_file(e.path());
-  }
-  return out;
-}
 
 std::string run(const std::string& command) {
   std::string out;
@@ -133,12 +124,12 @@ TEST_P(both_formats, plain_files_of_the_folders_taken_are_unpacked_whole) {
   EXPECT_EQ(listed[0].folder, "2004");
   EXPECT_EQ(listed[0].name, "VOYAGE.DBF");
   unpack();
-  EXPECT_EQ(listing(d / "target"),
-            (std::map<std::string, std::string>{{"2004", "<dir>"},
-                                                {"2004/VOYAGE.DBF", "voyage rows"},
-                                                {"2004/EXPENS.FPT", big},
-                                                {"CLASS", "<dir>"},
-                                                {"CLASS/ACCOUNTS.DBF", ""}}));
+  EXPECT_EQ(kelt_test::snapshot(d / "target"),
+            (kelt_test::dir_tree{{"2004", "<dir>"},
+                                 {"2004/VOYAGE.DBF", "voyage rows"},
+                                 {"2004/EXPENS.FPT", big},
+                                 {"CLASS", "<dir>"},
+                                 {"CLASS/ACCOUNTS.DBF", ""}}));
 }
 
 struct refused_case {
@@ -168,7 +159,7 @@ TEST_P(both_formats, a_refused_entry_stops_the_unpacking_before_anything_is_writ
     fs::remove_all(d / "target");
     write_file(d / "target/2004/voyage.dbf", "old rows");
     write_file(d / "target/CLASS/ACCOUNTS.DBF", "old accounts");
-    const auto before = listing(d / "target");
+    const auto before = kelt_test::snapshot(d / "target");
     build(GetParam(), archive(), c.entries);
     try {
       unpack();
@@ -180,7 +171,7 @@ TEST_P(both_formats, a_refused_entry_stops_the_unpacking_before_anything_is_writ
       std::replace(named.begin(), named.end(), '\\', '/');
       EXPECT_THAT(e.reason(), ::testing::HasSubstr("\"" + named + "\""));
     }
-    EXPECT_EQ(listing(d / "target"), before);
+    EXPECT_EQ(kelt_test::snapshot(d / "target"), before);
   }
 }
 
