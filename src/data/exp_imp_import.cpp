@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "common/files.h"
+#include "data/backup.h"
 #include "data/dir_swap.h"
 #include "data/exp_imp.h"
 #include "data/locks.h"
@@ -30,38 +31,6 @@ bool data_folder(const std::string& folder) {
   }
   return true;
 }
-
-bool is_table(const fs::path& p) {
-  return xb::upper(p.extension().string()) == ".DBF";
-}
-
-// Holds every table of the folders exclusively, this run's own opens of them closed first,
-// so no other user writes to a file about to be replaced. The table that is open elsewhere
-// is named; nothing is held then.
-class held_tables {
- public:
-  std::string hold(run& r, const std::vector<std::string>& dirs) {
-    for (const std::string& dir : dirs) {
-      for (const fs::path& f : files_in(dir)) {
-        if (!is_table(f)) continue;
-        while (const int area = r.areas.area_of_file(f.string())) r.areas.close_area(area);
-        try {
-          held_.push_back(xb::table::open(f.string(), {.exclusive = true}, r.env()));
-        } catch (const xb::xbase_error& e) {
-          if (e.code() == xb::errc::file_in_use || e.code() == xb::errc::record_in_use) {
-            held_.clear();
-            return f.string();
-          }
-          // A damaged or unreadable table is replaced like any other.
-        }
-      }
-    }
-    return {};
-  }
-
- private:
-  std::vector<std::unique_ptr<xb::table>> held_;
-};
 
 // A folder of dir_tmp made exclusively for one import and removed with what it holds.
 class unpack_folder {
@@ -112,9 +81,9 @@ bool kt_import(run& r, const exp_imp_choice& c) {
   }
   std::vector<std::string> targets;
   for (const auto& [key, target] : target_of) targets.push_back(target);
-  held_tables held;
-  if (const std::string busy = held.hold(r, targets); !busy.empty()) {
-    m.stop(busy + " Can't Be Used ...", r.prg_name);
+  const held_tables held = hold_tables(r, targets);
+  if (!held.busy.empty()) {
+    m.stop(held.busy + " Can't Be Used ...", r.prg_name);
     return false;
   }
   unpack_folder work(r);
