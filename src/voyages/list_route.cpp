@@ -10,6 +10,7 @@
 #include "app/window_call.h"
 #include "data/locks.h"
 #include "data/own_open.h"
+#include "data/postings.h"
 #include "data/route_upgrade.h"
 #include "data/tables.h"
 #include "platform/msg/msg.h"
@@ -227,6 +228,9 @@ void list_route::delete_call() {
   const std::string name = list->selected_column(1).trimmed().toStdString();
   if (!msg::current().yes_no("Delete " + name + " ?", "Keltravenor ** Delete **")) return;
   const std::string key = list->selected_key();
+  xb::table* v = find_current_voyage(app_);
+  const std::string voyage = v ? std::string(v->text("kod_voy")) : std::string();
+  deleted_postings gone;
   try {
     own_open calls(r, "ACT_VOY");
     if (calls.is_open()) {
@@ -238,11 +242,19 @@ void list_route::delete_call() {
         d_rec(r, "ACT_VOY");
       }
     }
+    // The call's postings go whether or not the call itself was still there.
+    if (!voyage.empty()) gone = delete_port_call_postings(r, r.cur_year, voyage, key);
   } catch (const xb::xbase_error& e) {
     msg::current().stop(e.what(), r.prg_name);
   }
   refresh_route();
   host_.refresh_dur();
+  // The stored end prices and net income counted the deleted postings.
+  if (gone.count > 0) {
+    docalcb = gone.has(posting::section::bunker);
+    docalcinc = true;
+    calc_b();
+  }
 }
 
 void list_route::renumber() {

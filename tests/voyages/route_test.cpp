@@ -172,6 +172,47 @@ TEST_F(route_test, a_deleted_number_stays_free_and_a_new_call_comes_last) {
   EXPECT_EQ(w.pageframe1->currentIndex(), route::page_schedule);
 }
 
+TEST_F(route_test, deleting_a_call_takes_its_postings_and_recomputes_what_they_counted_in) {
+  struct row {
+    const char* call_sections;  // sections of the deleted call's postings
+    QStringList steps;
+  };
+  const row cases[] = {
+      {"DB", {"calc_b", "refresh_inc"}},
+      {"CORL", {"refresh_inc"}},
+      {"", {}},  // none of the call's sections: nothing to recompute
+  };
+  for (const row& c : cases) {
+    SCOPED_TRACE(c.call_sections);
+    std::vector<field_values> postings;
+    int n = 0;
+    auto posting = [&](const char* voyage, const char* call, char section) {
+      postings.push_back({{"p_kod", "E" + std::to_string(++n) + section},
+                          {"kod_voy", voyage},
+                          {"kod_act", call},
+                          {"r_kod", std::string(1, section)}});
+    };
+    for (const char* s = c.call_sections; *s; ++s) posting("V001", "A002", *s);
+    posting("V001", "A002", 'F');  // freight is not the call's
+    posting("V001", "A001", 'D');  // another call's
+    posting("V001", "", 'V');
+    for (const char* table : {"EXPENS", "ACT_VOY"})
+      xb::table::open(path_of(table), {.exclusive = true})->zap();
+    add_rows(path_of("EXPENS"), postings);
+    add_rows(path_of("ACT_VOY"),
+             {call("A001", "V001", 1, "P001", "L"), call("A002", "V001", 2, "P002", "D")});
+    open();
+    w.list_route1->list->select_key("A002");
+    voyages->calls.clear();
+    m.answers.push_back(msg::answer::yes);
+    QTest::keyClick(w.list_route1->list, Qt::Key_Delete);
+    EXPECT_EQ(voyages->steps(), c.steps);
+    EXPECT_THAT(column(1), ElementsAre("ROTTERDAM"));
+    EXPECT_THAT(rows_of("EXPENS", {"kod_act", "r_kod"}),
+                ElementsAre(strings{"A002", "F"}, strings{"A001", "D"}, strings{"", "V"}));
+  }
+}
+
 TEST_F(route_test, moving_a_call_renumbers_them_all_in_the_new_order) {
   open();
   QSignalSpy durations(&w, &route::duration_refreshed);
