@@ -1,8 +1,11 @@
 #include "voyages/key_list.h"
 
 #include <QDropEvent>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+
+#include "ui/double_label.h"
 
 namespace kelt {
 
@@ -10,9 +13,20 @@ namespace {
 constexpr int id_role = Qt::UserRole + 1;
 }
 
-key_list::key_list(const QStringList& headers, QWidget* parent) : QTreeWidget(parent) {
+key_list::key_list(const run& r, const QStringList& headers, QWidget* parent)
+    : QTreeWidget(parent), strip_(new QWidget(parent)) {
   setColumnCount(static_cast<int>(headers.size()));
   setHeaderLabels(headers);
+  header()->hide();
+  auto* strip = new QHBoxLayout(strip_);
+  strip->setContentsMargins(frameWidth(), 0, 0, 0);
+  strip->setSpacing(0);
+  for (const QString& h : headers) {
+    captions_.push_back(new double_label(r, h, strip_));
+    strip->addWidget(captions_.back());
+  }
+  strip->addStretch(1);
+  connect(header(), &QHeaderView::sectionResized, this, [this] { fit_captions(); });
   setRootIsDecorated(false);
   setUniformRowHeights(true);
   setSelectionMode(QAbstractItemView::SingleSelection);
@@ -20,6 +34,12 @@ key_list::key_list(const QStringList& headers, QWidget* parent) : QTreeWidget(pa
   header()->setSectionsMovable(false);
   set_reordering(false);
   connect(this, &QTreeWidget::itemDoubleClicked, this, [this] { emit row_activated(); });
+}
+
+void key_list::fit_captions() {
+  for (size_t i = 0; i < captions_.size(); ++i) {
+    captions_[i]->setFixedWidth(columnWidth(static_cast<int>(i)));
+  }
 }
 
 void key_list::empty() {

@@ -11,10 +11,19 @@ class QKeyEvent;
 
 namespace kelt {
 
+class double_label;
+struct run;
+
 class key_list : public QTreeWidget {
   Q_OBJECT
  public:
-  explicit key_list(const QStringList& headers, QWidget* parent = nullptr);
+  // The column captions are shaded header labels in a strip of their own (caption_strip),
+  // each as wide as its column.
+  key_list(const run& r, const QStringList& headers, QWidget* parent = nullptr);
+
+  // The strip of column captions, for the host to place above the list.
+  QWidget* caption_strip() const { return strip_; }
+  const std::vector<double_label*>& captions() const { return captions_; }
 
   // Empties the list and akodes.
   void empty();
@@ -51,6 +60,10 @@ class key_list : public QTreeWidget {
   void dropEvent(QDropEvent* e) override;
 
  private:
+  void fit_captions();
+
+  QWidget* strip_;
+  std::vector<double_label*> captions_;
   std::vector<std::string> akodes_{1};  // element 0 belongs to no row
   bool reordering_ = false;
 };

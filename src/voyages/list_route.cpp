@@ -44,7 +44,8 @@ std::shared_ptr<xb::record> blank_voyage() {
 
 list_route::list_route(keltrav& app, route& host)
     : QWidget(&host),
-      list(new key_list({QStringLiteral("PORT NAME"), QStringLiteral("STAT"),
+      list(new key_list(app.state(),
+                        {QStringLiteral("PORT NAME"), QStringLiteral("STAT"),
                          QStringLiteral("  ARRIVAL"), QStringLiteral("  DEPARTURE")},
                         this)),
       N(new QPushButton(QStringLiteral("N"), this)),
@@ -104,8 +105,14 @@ list_route::list_route(keltrav& app, route& host)
   voyage->addWidget(new QLabel(QStringLiteral("Commencement Voy Date"), this));
   voyage->addWidget(commen_day);
 
+  const int widths[] = {150, 50, 120, 120};
+  for (int i = 0; i < 4; ++i) list->setColumnWidth(i, widths[i]);
+  auto* shown_list = new QVBoxLayout;
+  shown_list->setSpacing(0);
+  shown_list->addWidget(list->caption_strip());
+  shown_list->addWidget(list, 1);
   auto* top = new QHBoxLayout;
-  top->addWidget(list, 1);
+  top->addLayout(shown_list, 1);
   top->addWidget(N, 0, Qt::AlignTop);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);

@@ -42,7 +42,8 @@ std::string port_name(xb::table* ports, std::string_view code) {
 shelt::shelt(keltrav& app, QWidget* parent)
     : QDialog(parent, Qt::Window),
       pageframe1(new QTabBar(this)),
-      list_shelt1(new key_list({QStringLiteral("   POINT"), QStringLiteral("   FROM"),
+      list_shelt1(new key_list(app.state(),
+                               {QStringLiteral("   POINT"), QStringLiteral("   FROM"),
                                 QStringLiteral("   TILL"), QStringLiteral("   NOTE")},
                                this)),
       total(new txtview(this)),
@@ -54,6 +55,10 @@ shelt::shelt(keltrav& app, QWidget* parent)
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(pageframe1);
+  const int widths[] = {130, 120, 120, 130};
+  for (int i = 0; i < 4; ++i) list_shelt1->setColumnWidth(i, widths[i]);
+  layout->addWidget(list_shelt1->caption_strip());
+  layout->setSpacing(0);
   layout->addWidget(list_shelt1, 1);
   auto* foot = new QHBoxLayout;
   foot->addStretch(1);

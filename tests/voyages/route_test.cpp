@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "reference/ref_call.h"
+#include "ui/double_label.h"
 #include "ui/txt.h"
 #include "ui/yes_no.h"
 #include "voyage_fixture.h"
@@ -108,6 +109,9 @@ TEST_F(route_test, lists_the_calls_of_the_current_voyage) {
   open();
   EXPECT_EQ(utf8(w.windowTitle()), "m/v ANNA Owner NORDIC OWNERS");
   EXPECT_EQ(utf8(w.type_list()), "ROUTE");
+  strings captions;
+  for (const double_label* c : w.list_route1->list->captions()) captions.push_back(utf8(c->text()));
+  EXPECT_EQ(captions, (strings{"PORT NAME", "STAT", "  ARRIVAL", "  DEPARTURE"}));
   EXPECT_THAT(column(1), ElementsAre("ROTTERDAM", "ANTWERP", "HAMBURG"));
   EXPECT_THAT(column(2), ElementsAre(" L", " D", " T"));
   EXPECT_THAT(column(3), ElementsAre("01.03.2005 06:00", "", ""));

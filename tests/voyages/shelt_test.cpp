@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "reference/ref_call.h"
+#include "ui/double_label.h"
 #include "ui/txt.h"
 #include "ui/yes_no.h"
 #include "voyage_fixture.h"
@@ -70,6 +71,11 @@ class shelt_test : public voyage_test {
     }
     return out;
   }
+  strings captions() const {
+    strings out;
+    for (const double_label* c : w.list_shelt1->captions()) out.push_back(utf8(c->text()));
+    return out;
+  }
   std::string total() const { return utf8(w.total->text().trimmed()); }
   // Activates a page with the editor answered by act.
   void page(int index, const std::function<void(ed_shel&)>& act) {
@@ -85,6 +91,7 @@ class shelt_test : public voyage_test {
 TEST_F(shelt_test, lists_the_periods_of_the_kind_with_their_total) {
   open();
   EXPECT_EQ(utf8(w.windowTitle()), "ANNA Voy 7 01.03.2005 Fixt 0012");
+  EXPECT_EQ(captions(), (strings{"   POINT", "   FROM", "   TILL", "   NOTE"}));
   EXPECT_THAT(column(1), ElementsAre("ROTTERDAM", "ANTWERP"));
   EXPECT_THAT(column(2), ElementsAre(" 01.03.2005 06:00", " 03.03.2005 10:00"));
   EXPECT_THAT(column(3), ElementsAre(" 02.03.2005 18:00", " ")) << "an empty TILL is listed";
