@@ -12,6 +12,7 @@
 #include "voyages/ed_route.h"
 #include "voyages/key_list.h"
 #include "voyages/list_route.h"
+#include "voyages/place_voyage_window.h"
 #include "voyages/voyage_link.h"
 
 namespace kelt {
@@ -71,6 +72,7 @@ route::route(keltrav& app, QWidget* parent)
   setFixedSize(sizeHint().expandedTo(QSize(520, 420)));
   connect(pageframe1, &QTabBar::currentChanged, this, [this](int i) { page_activated(i); });
   connect(list_route1->list, &key_list::row_activated, this, [this] { follow_call(); });
+  place_voyage_window(app, *this);
 }
 
 route::~route() {
@@ -116,6 +118,10 @@ void route::set_docalcb(bool on) {
 
 void route::calc_b() {
   list_route1->calc_b();
+}
+
+void route::refresh_fields() {
+  list_route1->show_fields();
 }
 
 QString route::akodes(int id) const {

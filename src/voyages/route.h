@@ -31,6 +31,9 @@ class route : public QDialog {
   // and recompute.
   Q_INVOKABLE void set_docalcb(bool on);
   Q_INVOKABLE void calc_b();
+  // Shows the voyage's fields again after another window changed them (the bunker lots, the
+  // stocks carried to later voyages).
+  Q_INVOKABLE void refresh_fields();
 
   Q_INVOKABLE QString mf_ytch() const { return mf_ytch_; }
   Q_INVOKABLE QString mf_fntch() const { return mf_fntch_; }

@@ -15,6 +15,7 @@
 #include "ui/txt.h"
 #include "voyages/ed_shel.h"
 #include "voyages/key_list.h"
+#include "voyages/place_voyage_window.h"
 #include "voyages/voyage_link.h"
 
 namespace kelt {
@@ -73,6 +74,7 @@ shelt::shelt(keltrav& app, QWidget* parent)
   connect(list_shelt1, &key_list::row_activated, this, [this] { edit_period(); });
   connect(list_shelt1, &key_list::delete_pressed, this, [this] { delete_period(); });
   enable_page(page_edit, false);
+  place_voyage_window(app, *this);
 }
 
 void shelt::init_expens() {

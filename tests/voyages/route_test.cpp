@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QMainWindow>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStringList>
@@ -295,6 +296,23 @@ TEST_F(route_test, each_bunker_change_recomputes_once_and_lot_costing_locks_the_
   EXPECT_EQ(voyages->steps(), QStringList{});
 }
 
+TEST_F(route_test, a_changed_commencement_is_written_and_moves_the_duration) {
+  open();
+  show_active(w);
+  QSignalSpy durations(&w, &route::duration_refreshed);
+  type(w.list_route1->commen_day, "02.03.2005 12:00");
+  EXPECT_EQ(rows_of("VOYAGE", {"commen_day"})[0], strings{"02.03.2005 12:00"});
+  EXPECT_EQ(durations.count(), 1);
+  // Another window changed the voyage: the fields show it again.
+  {
+    auto t = xb::table::open(path_of("VOYAGE"));
+    t->go(1);
+    t->put("ep_bunk1", xb::value(171.25));
+  }
+  w.refresh_fields();
+  EXPECT_EQ(utf8(w.list_route1->ep_bunk1->text().trimmed()), "171.25");
+}
+
 TEST_F(route_test, a_hundredth_call_is_refused) {
   add_rows(path_of("ACT_VOY"), {call("A099", "V001", 99, "P001", "B")});
   open();
@@ -325,6 +343,16 @@ TEST_F(route_test, a_current_voyage_that_is_gone_shows_nothing_and_takes_no_writ
   EXPECT_EQ(voyages->steps(), QStringList{}) << "nothing recomputed for the wrong voyage";
   EXPECT_DOUBLE_EQ(voyage_number("bp_bunk1"), 150.0);
   EXPECT_EQ(numbers().size(), 3u);
+}
+
+TEST_F(route_test, opens_beside_the_voyage_list_when_both_fit) {
+  app.main_window()->setGeometry(0, 0, 1400, 900);
+  voyages->resize(300, 600);
+  const route beside(app);
+  EXPECT_EQ(beside.x(), 300);
+  app.main_window()->setGeometry(0, 0, 700, 900);
+  const route flush(app);
+  EXPECT_EQ(flush.x(), 700 - flush.width());
 }
 
 TEST_F(route_test, closing_releases_the_expenses_window) {
