@@ -5,12 +5,27 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 
+#include "platform/xbase/text.h"
 #include "ui/double_label.h"
 
 namespace kelt {
 
 namespace {
 constexpr int id_role = Qt::UserRole + 1;
+}
+
+QString list_text(std::string_view bytes) {
+  return QString::fromStdString(xb::cp1252_to_utf8(bytes));
+}
+
+QString list_time(const xb::datetime& t) {
+  return t.empty() ? QString() : QString::fromStdString(t.text());
+}
+
+std::string port_name(xb::table* ports, std::string_view code) {
+  if (!ports || xb::is_blank(code)) return {};
+  if (!ports->seek(xb::value(std::string(code))) || ports->current_key() != code) return {};
+  return std::string(xb::trim_right(ports->text("name_port")));
 }
 
 key_list::key_list(const run& r, const QStringList& headers, QWidget* parent)

@@ -5,7 +5,10 @@
 #include <QStringList>
 #include <QTreeWidget>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "platform/xbase/table.h"
 
 class QKeyEvent;
 
@@ -13,6 +16,12 @@ namespace kelt {
 
 class double_label;
 struct run;
+
+// What the lists show: a table's text, a date-time as dd.mm.yyyy hh:mm ("" when empty), and the
+// name of a port code in PORTS open in its code order ("" when the code is not there).
+QString list_text(std::string_view bytes);
+QString list_time(const xb::datetime& t);
+std::string port_name(xb::table* ports, std::string_view code);
 
 class key_list : public QTreeWidget {
   Q_OBJECT

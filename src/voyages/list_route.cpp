@@ -25,14 +25,6 @@ namespace kelt {
 
 namespace {
 
-QString shown(std::string_view bytes) {
-  return QString::fromStdString(xb::cp1252_to_utf8(bytes));
-}
-
-QString time_text(const xb::datetime& t) {
-  return t.empty() ? QString() : QString::fromStdString(t.text());
-}
-
 // The voyage's fields as the declaration gives them, blank: what the panel shows without a
 // current voyage.
 std::shared_ptr<xb::record> blank_voyage() {
@@ -197,8 +189,8 @@ void list_route::refresh_route() {
         s.set_order("SHIPFILE");
         if (s.seek(xb::value(vessel)) &&
             xb::trim_right(s.text("shipname")) == xb::trim_right(vessel)) {
-          bunk1->setText(shown(xb::trim_right(s.text("bunktyp1"))));
-          bunk2->setText(shown(xb::trim_right(s.text("bunktyp2"))));
+          bunk1->setText(list_text(xb::trim_right(s.text("bunktyp1"))));
+          bunk2->setText(list_text(xb::trim_right(s.text("bunktyp2"))));
         }
       }
       upgrade_route_table(r);
@@ -210,15 +202,11 @@ void list_route::refresh_route() {
         if (ports.is_open()) ports.table().set_order("PORTS");
         for (t.seek(xb::value(voyage)); !t.eof() && xb::trim_right(t.text("kod_voy")) == voyage;
              t.skip()) {
-          std::string port;
-          const std::string code(t.text("kod_port"));
-          if (ports.is_open() && !xb::is_blank(code) && ports.table().seek(xb::value(code)) &&
-              ports.table().current_key() == code) {
-            port = xb::trim_right(ports.table().text("name_port"));
-          }
-          list->add_row({shown(port), " " + shown(t.text("st_port")), time_text(t.dtm("arriv")),
-                         time_text(t.dtm("depart"))},
-                        t.text("kod_act"));
+          list->add_row(
+              {list_text(port_name(ports.is_open() ? &ports.table() : nullptr, t.text("kod_port"))),
+               " " + list_text(t.text("st_port")), list_time(t.dtm("arriv")),
+               list_time(t.dtm("depart"))},
+              t.text("kod_act"));
         }
       }
     } catch (const xb::xbase_error& e) {

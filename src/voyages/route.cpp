@@ -1,5 +1,6 @@
 #include "voyages/route.h"
 
+#include <QCloseEvent>
 #include <QTabBar>
 #include <QVBoxLayout>
 
@@ -22,10 +23,6 @@ namespace {
 constexpr const char* expenses = "expens";
 // num_point holds two digits.
 constexpr int most_calls = 99;
-
-QString shown(std::string_view bytes) {
-  return QString::fromStdString(xb::cp1252_to_utf8(bytes));
-}
 
 // The owner's name of the voyage, "" when the company is not found.
 std::string owner_name(run& r, std::string_view fkey) {
@@ -75,9 +72,10 @@ route::route(keltrav& app, QWidget* parent)
   place_voyage_window(app, *this);
 }
 
-route::~route() {
+void route::closeEvent(QCloseEvent* e) {
   // The expenses window lives only beside this one.
   app_.releasemasfrm({expenses});
+  QDialog::closeEvent(e);
 }
 
 void route::init_route() {
@@ -85,8 +83,8 @@ void route::init_route() {
   mf_ytch_.clear();
   mf_fntch_.clear();
   if (v) {
-    setWindowTitle("m/v " + shown(xb::trim(v->text("vessel"))) + " Owner " +
-                   shown(owner_name(app_.state(), v->text("kod_sown"))));
+    setWindowTitle("m/v " + list_text(xb::trim(v->text("vessel"))) + " Owner " +
+                   list_text(owner_name(app_.state(), v->text("kod_sown"))));
     if (xb::trim(v->text("v_stch")) == "I") {
       mf_ytch_ = voyage_list_text(app_, "mf_ytch");
       mf_fntch_ = voyage_list_text(app_, "mf_fntch");
@@ -195,9 +193,8 @@ void route::page_activated(int index) {
 
 namespace {
 const bool registered = [] {
-  register_window("route", {[](keltrav& app, const std::string&) -> QWidget* {
-                    return new route(app, app.main_window());
-                  }});
+  register_voyage_window(
+      "route", [](keltrav& app) -> QWidget* { return new route(app, app.main_window()); });
   return true;
 }();
 }  // namespace

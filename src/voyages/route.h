@@ -6,6 +6,7 @@
 #include <QString>
 #include <string>
 
+class QCloseEvent;
 class QTabBar;
 
 namespace kelt {
@@ -17,7 +18,6 @@ class route : public QDialog {
   Q_OBJECT
  public:
   explicit route(keltrav& app, QWidget* parent = nullptr);
-  ~route() override;
 
   // The current voyage: caption "m/v <vessel> Owner <owner name>", the parent time charter,
   // the panel's fields and the list.
@@ -57,6 +57,9 @@ class route : public QDialog {
 
  signals:
   void duration_refreshed();
+
+ protected:
+  void closeEvent(QCloseEvent* e) override;
 
  private:
   void page_activated(int index);

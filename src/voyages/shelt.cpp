@@ -20,26 +20,6 @@
 
 namespace kelt {
 
-namespace {
-
-QString shown(std::string_view bytes) {
-  return QString::fromStdString(xb::cp1252_to_utf8(bytes));
-}
-
-QString time_text(const xb::datetime& t) {
-  return t.empty() ? QString() : QString::fromStdString(t.text());
-}
-
-// The name of a port code, "" when the code is not in the table.
-std::string port_name(xb::table* ports, std::string_view code) {
-  if (!ports || xb::is_blank(code)) return {};
-  return ports->seek(xb::value(std::string(code))) && !ports->eof()
-             ? std::string(xb::trim_right(ports->text("name_port")))
-             : std::string();
-}
-
-}  // namespace
-
 shelt::shelt(keltrav& app, QWidget* parent)
     : QDialog(parent, Qt::Window),
       pageframe1(new QTabBar(this)),
@@ -88,9 +68,10 @@ void shelt::init_expens() {
   }
   const xb::datetime commenced = v->dtm("commen_day");
   setWindowTitle(
-      shown(xb::trim(v->text("vessel"))) + " Voy " + shown(xb::trim_left(v->text("num_voy"))) +
-      " " + QString::fromStdString(commenced.empty() ? std::string() : commenced.day().text()) +
-      " Fixt " + shown(v->text("v_fixtn")));
+      list_text(xb::trim(v->text("vessel"))) + " Voy " +
+      list_text(xb::trim_left(v->text("num_voy"))) + " " +
+      QString::fromStdString(commenced.empty() ? std::string() : commenced.day().text()) +
+      " Fixt " + list_text(v->text("v_fixtn")));
   if (xb::trim(v->text("v_stch")) == "S") {
     enable_page(page_timeoff, true);
     mf_ytch_.clear();
@@ -127,9 +108,9 @@ void shelt::refresh_exp() {
           const xb::datetime from = t.dtm("d_from");
           const xb::datetime till = t.dtm("d_till");
           list_shelt1->add_row(
-              {shown(port_name(ports.is_open() ? &ports.table() : nullptr, t.text("kod_port"))),
-               " " + time_text(from), " " + time_text(till),
-               shown(xb::trim_right(t.text("s_note")))},
+              {list_text(port_name(ports.is_open() ? &ports.table() : nullptr, t.text("kod_port"))),
+               " " + list_time(from), " " + list_time(till),
+               list_text(xb::trim_right(t.text("s_note")))},
               t.text("kod_set"));
           if (!from.empty() && !till.empty()) days += minus_d(from, till, 2);
         }
@@ -243,9 +224,8 @@ void shelt::show_kind_page() {
 
 namespace {
 const bool registered = [] {
-  register_window("shelt", {[](keltrav& app, const std::string&) -> QWidget* {
-                    return new shelt(app, app.main_window());
-                  }});
+  register_voyage_window(
+      "shelt", [](keltrav& app) -> QWidget* { return new shelt(app, app.main_window()); });
   return true;
 }();
 }  // namespace

@@ -6,6 +6,8 @@
 // and takes no write.
 #include <QString>
 #include <QVariantList>
+#include <QWidget>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -14,6 +16,10 @@
 namespace kelt {
 
 class keltrav;
+
+// Registers a window of the current voyage by name, opened inside the main window. A window
+// registered under that name already (a stand-in put there first) is kept.
+void register_voyage_window(const char* name, std::function<QWidget*(keltrav&)> make);
 
 // The voyage list's current voyage key (mkod_voy), "" when the list is closed or has none.
 std::string current_voyage_key(keltrav& app);

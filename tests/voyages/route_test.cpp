@@ -359,9 +359,10 @@ TEST_F(route_test, closing_releases_the_expenses_window) {
   auto* expenses = new expenses_standin;
   app.set_slot("expens", expenses);
   QPointer<expenses_standin> alive(expenses);
-  auto* routes = new route(app);
-  delete routes;
+  w.show();
+  w.close();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(alive, nullptr) << "released";
   EXPECT_EQ(app.slot("expens"), nullptr);
 }
 
