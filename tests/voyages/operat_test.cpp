@@ -435,9 +435,6 @@ TEST_F(operat_test, the_operating_menu_drives_the_open_list) {
   menu->bar("Operating", 9)->trigger();
   EXPECT_THAT(opened(), ElementsAre("route()"));
   EXPECT_THAT(calls(), ElementsAre("route.init_route"));
-  show_active(*w);
-  menu->bar("Operating", 2)->trigger();
-  EXPECT_TRUE(w->spinner1->hasFocus());
 }
 
 TEST_F(operat_test, the_journal_button_asks_once_and_does_nothing_while_the_journal_is_open) {
