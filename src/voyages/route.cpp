@@ -140,24 +140,24 @@ QString route::list_value() const {
 
 void route::add_call() {
   run& r = app_.state();
-  if (xb::table* v = find_current_voyage(app_)) {
-    const std::string voyage(xb::trim_right(v->text("kod_voy")));
-    int last = 0;
-    try {
-      last = last_call_number(r, voyage);
-    } catch (const xb::xbase_error& e) {
-      msg::current().stop(e.what(), r.prg_name);
-      return;
-    }
-    if (last >= most_calls) {
-      msg::current().stop("A Voyage Takes At Most 99 Port Calls ...", r.prg_name);
-      return;
-    }
-    const std::string key = ed_route::run(app_, "ADD", "", last + 1);
-    if (!key.empty()) {
-      refresh_route();
-      list_route1->list->select_key(key);
-    }
+  xb::table* v = find_current_voyage(app_);
+  if (!v) return;
+  const std::string voyage(xb::trim_right(v->text("kod_voy")));
+  int last = 0;
+  try {
+    last = last_call_number(r, voyage);
+  } catch (const xb::xbase_error& e) {
+    msg::current().stop(e.what(), r.prg_name);
+    return;
+  }
+  if (last >= most_calls) {
+    msg::current().stop("A Voyage Takes At Most 99 Port Calls ...", r.prg_name);
+    return;
+  }
+  const std::string key = ed_route::run(app_, "ADD", "", last + 1);
+  if (!key.empty()) {
+    refresh_route();
+    list_route1->list->select_key(key);
   }
   refresh_dur();
 }

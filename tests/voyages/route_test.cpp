@@ -316,12 +316,14 @@ TEST_F(route_test, a_changed_commencement_is_written_and_moves_the_duration) {
 TEST_F(route_test, a_hundredth_call_is_refused) {
   add_rows(path_of("ACT_VOY"), {call("A099", "V001", 99, "P001", "B")});
   open();
+  QSignalSpy durations(&w, &route::duration_refreshed);
   modal_watch watch([](QWidget* m) { m->close(); });
   w.pageframe1->setCurrentIndex(route::page_add);
   EXPECT_EQ(watch.seen(), 0) << "no editor";
   EXPECT_EQ(m.last(), (msg::box{"Keltravenor", "A Voyage Takes At Most 99 Port Calls ...",
                                 msg::icon::stop, msg::buttons::ok}));
   EXPECT_EQ(numbers().size(), 4u);
+  EXPECT_EQ(durations.count(), 0);
 }
 
 TEST_F(route_test, a_current_voyage_that_is_gone_shows_nothing_and_takes_no_write) {
