@@ -221,24 +221,13 @@ void list_route::delete_call() {
   if (list->listindex() == 0) return;
   run& r = app_.state();
   const std::string name = list->selected_column(1).trimmed().toStdString();
-  if (!msg::current().yes_no("Delete " + name + " ?", "Keltravenor ** Delete **")) return;
   const std::string key = list->selected_key();
+  if (!delete_keyed_row(app_, name, "ACT_VOY", "KOD_ACT", key)) return;
   xb::table* v = find_current_voyage(app_);
-  const std::string voyage = v ? std::string(v->text("kod_voy")) : std::string();
   deleted_postings gone;
   try {
-    own_open calls(r, "ACT_VOY");
-    if (calls.is_open()) {
-      xb::table& t = calls.table();
-      t.set_order("KOD_ACT");
-      if (t.seek(xb::value(key)) && t.current_key() == key && rec_lock(r, calls.alias())) {
-        t.remove();
-        t.unlock();
-        d_rec(r, "ACT_VOY");
-      }
-    }
     // The call's postings go whether or not the call itself was still there.
-    if (!voyage.empty()) gone = delete_port_call_postings(r, r.cur_year, voyage, key);
+    if (v) gone = delete_port_call_postings(r, r.cur_year, std::string(v->text("kod_voy")), key);
   } catch (const xb::xbase_error& e) {
     msg::current().stop(e.what(), r.prg_name);
   }

@@ -7,7 +7,6 @@
 
 #include "app/keltrav.h"
 #include "common/time_helpers.h"
-#include "data/locks.h"
 #include "data/own_open.h"
 #include "platform/msg/msg.h"
 #include "platform/xbase/error.h"
@@ -163,24 +162,7 @@ void shelt::edit_period() {
 void shelt::delete_period() {
   if (list_shelt1->listindex() == 0) return;
   const std::string name = list_shelt1->selected_column(1).trimmed().toStdString();
-  if (!msg::current().yes_no("Delete " + name + " ?", "Keltravenor ** Delete **")) return;
-  run& r = app_.state();
-  try {
-    own_open periods(r, "SHELT");
-    if (periods.is_open()) {
-      xb::table& t = periods.table();
-      t.set_order("KOD_SET");
-      const std::string key = list_shelt1->selected_key();
-      if (t.seek(xb::value(key)) && xb::trim_right(t.current_key()) == xb::trim_right(key) &&
-          rec_lock(r, periods.alias())) {
-        t.remove();
-        t.unlock();
-        d_rec(r, "SHELT");
-      }
-    }
-  } catch (const xb::xbase_error& e) {
-    msg::current().stop(e.what(), r.prg_name);
-  }
+  if (!delete_keyed_row(app_, name, "SHELT", "KOD_SET", list_shelt1->selected_key())) return;
   refresh_exp();
   refresh_dur();
 }

@@ -7,6 +7,7 @@
 #include "app/keltrav.h"
 #include "app/window_call.h"
 #include "data/locks.h"
+#include "data/own_open.h"
 #include "platform/msg/msg.h"
 #include "platform/xbase/error.h"
 #include "platform/xbase/text.h"
@@ -81,6 +82,26 @@ bool write_current_voyage(keltrav& app, const char* field, const xb::value& v) {
     msg::current().stop(e.what(), r.prg_name);
     return false;
   }
+}
+
+bool delete_keyed_row(keltrav& app, const std::string& name, const char* table, const char* tag,
+                      const std::string& key) {
+  run& r = app.state();
+  if (!msg::current().yes_no("Delete " + name + " ?", "Keltravenor ** Delete **")) return false;
+  try {
+    own_open rows(r, table);
+    if (!rows.is_open()) return true;
+    xb::table& t = rows.table();
+    t.set_order(tag);
+    if (t.seek(xb::value(key)) && t.current_key() == key && rec_lock(r, rows.alias())) {
+      t.remove();
+      t.unlock();
+      d_rec(r, table);
+    }
+  } catch (const xb::xbase_error& e) {
+    msg::current().stop(e.what(), r.prg_name);
+  }
+  return true;
 }
 
 void reshow_voyage_grid(keltrav& app) {

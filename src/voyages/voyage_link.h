@@ -39,6 +39,12 @@ std::optional<QVariant> call_if_offered(keltrav& app, const char* slot, const ch
 // the voyage table does not stand on the current voyage or the lock was given up.
 bool write_current_voyage(keltrav& app, const char* field, const xb::value& v);
 
+// Asks "Delete <name> ?" and, on Yes, deletes the row of exactly that key of the working year's
+// table (found in the tag) under its record lock and notes the deletion. False when the user
+// said No; true otherwise, whether or not the row was still there.
+bool delete_keyed_row(keltrav& app, const std::string& name, const char* table, const char* tag,
+                      const std::string& key);
+
 // Shows the voyage list's grid again after a field of its voyage changed.
 void reshow_voyage_grid(keltrav& app);
 
