@@ -289,6 +289,12 @@ TEST_F(route_test, each_bunker_change_recomputes_once_and_lot_costing_locks_the_
   EXPECT_DOUBLE_EQ(voyage_number("bp_bunk1"), 180.0);
   EXPECT_FALSE(w.list_route1->docalcb);
   EXPECT_FALSE(w.list_route1->docalcinc);
+  // The expenses window after a bunker posting changed: the prices, then the result.
+  voyages->calls.clear();
+  w.set_docalcb(true);
+  w.calc_b();
+  w.refresh_inc();
+  EXPECT_EQ(voyages->steps(), (QStringList{"calc_b", "refresh_inc"}));
   // Leaving a field without a change recomputes nothing.
   voyages->calls.clear();
   w.list_route1->bp_bunk1->setFocus();
