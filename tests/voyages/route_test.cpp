@@ -268,6 +268,25 @@ TEST_F(route_test, the_days_in_port_and_a_departure_before_the_arrival) {
   });
 }
 
+TEST_F(route_test, saving_a_call_another_user_deleted_keeps_the_editor_open) {
+  open();
+  w.list_route1->list->select_position(2);
+  bool stayed = false;
+  page(route::page_edit, [&](ed_route& e) {
+    {
+      auto t = xb::table::open(path_of("ACT_VOY"));
+      t->go(2);
+      t->remove();
+    }
+    e.Yes_no1->save_button()->click();
+    stayed = e.isVisible();
+    e.Yes_no1->cancel_button()->click();
+  });
+  EXPECT_TRUE(stayed);
+  EXPECT_EQ(m.last(), (msg::box{"Keltravenor", "Source Was Not Found ...", msg::icon::stop,
+                                msg::buttons::ok}));
+}
+
 TEST_F(route_test, each_bunker_change_recomputes_once_and_lot_costing_locks_the_fields) {
   for (bool vosgren : {false, true}) {
     SCOPED_TRACE(vosgren ? "lot costing" : "average prices");
