@@ -260,14 +260,15 @@ void main_kv::refresh_pad(pad_def& p) {
     QAction* a = p.actions.at(b.number);
     a->setEnabled(!b.enabled || b.enabled());
   }
-  if (p.popup == "fixtb") {
-    // The hire bar names the kind of the fixture under the table's pointer.
-    const std::string kind = chart_open() ? chart_kind() : "";
-    p.actions.at(16)->setText(kind == "I" ? "HIRE Paid" : kind == "O" ? "HIRE Received" : "HIRE");
-  } else if (p.popup == "options") {
+  if (p.popup == "options") {
     p.actions.at(4)->setChecked(app_.state().mspr_typdoc == 1);
     p.actions.at(11)->setChecked(app_.toolbar_checked());
   }
+}
+
+void main_kv::set_hire_bar(const QString& caption, bool available) {
+  hire_available_ = available;
+  bar("fixtb", 16)->setText(menu_text(caption));
 }
 
 void main_kv::menu_typdoc() {
@@ -448,8 +449,7 @@ std::vector<main_kv::bar_def> main_kv::fixture_bars() {
       {15, {}, nullptr, {}, {}},
       {16, "HIRE", nullptr,
        [this] {
-         const std::string kind = chart_kind();
-         return chart_open() && (kind == "I" || kind == "O") && present("fixture", "CommHire") &&
+         return hire_available_ && chart_open() && present("fixture", "CommHire") &&
                 openable("hire");
        },
        [this] { press("fixture", "CommHire"); }},

@@ -64,6 +64,11 @@ class main_kv : public QObject {
   // the pad does.
   void refresh(std::string_view pad);
 
+  // The FixtureBook pad's hire bar as the fixture book's current fixture gives it: the caption,
+  // and whether it is offered (then only while the fixture table is open and the book holds
+  // its hire button). The book is the one place that sets it.
+  void set_hire_bar(const QString& caption, bool available);
+
   // Admin > WinXP Style of Documents: switches the run's document style between 1 and 2 for
   // the rest of the run; the bar carries its mark while the style is 1.
   void menu_typdoc();
@@ -113,6 +118,7 @@ class main_kv : public QObject {
   QMenuBar* bar_;
   QAction* help_ = nullptr;
   std::vector<pad_def> pads_;
+  bool hire_available_ = false;
 };
 
 // The start-up hook: builds the menu and installs F1.

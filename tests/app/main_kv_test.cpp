@@ -217,25 +217,28 @@ TEST_F(menu_test, the_voyage_list_open_enables_its_bars_and_on_a_voyage_the_voya
   EXPECT_THAT(enabled("Operating"), ElementsAreArray(all));
 }
 
-TEST_F(menu_test, the_fixture_under_the_pointer_decides_accounting_and_hire) {
+TEST_F(menu_test, the_fixture_under_the_pointer_decides_accounting_and_the_book_the_hire_bar) {
   fake_all();
   open_fixture();
+  EXPECT_EQ(menu_->bar("FixtureBook", 16)->text().toStdString(), "HIRE");
   struct kind_case {
     const char* kind;
     bool accounting;
-    bool hire;
+    bool hire;  // what the book's current fixture offers (the book sets it, as below)
     const char* hire_caption;
   };
   const kind_case cases[] = {
-      {"S", true, false, "HIRE"},      {" ", true, false, "HIRE"},
-      {"I", false, true, "HIRE Paid"}, {"O", false, true, "HIRE Received"},
-      {"B", false, false, "HIRE"},     {"A", false, false, "HIRE"},
+      {"S", true, false, "HIRE   "},        {" ", true, false, "HIRE   "},
+      {"I", false, true, "HIRE Paid     "}, {"O", false, true, "HIRE Received     "},
+      {"B", false, false, "HIRE   "},       {"A", false, false, "HIRE   "},
   };
   for (const kind_case& c : cases) {
     open_chart(c.kind);
+    menu_->set_hire_bar(QString::fromLatin1(c.hire_caption), c.hire);
     EXPECT_EQ(enabled("FixtureBook", 14), c.accounting) << c.kind;
     EXPECT_EQ(enabled("FixtureBook", 16), c.hire) << c.kind;
-    EXPECT_EQ(menu_->bar("FixtureBook", 16)->text().toStdString(), c.hire_caption) << c.kind;
+    EXPECT_EQ(menu_->bar("FixtureBook", 16)->text().toStdString(), c.hire_caption)
+        << c.kind << ": opening the pad keeps the book's caption";
     for (int n : {1, 2, 4, 5, 6, 8, 9, 11, 12, 13}) {
       EXPECT_TRUE(enabled("FixtureBook", n)) << c.kind << " bar " << n;
     }
@@ -243,7 +246,8 @@ TEST_F(menu_test, the_fixture_under_the_pointer_decides_accounting_and_hire) {
     EXPECT_FALSE(enabled("Admin", 9)) << c.kind;
     r_.areas.close("CHART");
   }
-  // The book open without its table: only what its buttons offer.
+  // The book open without its table: only what its buttons offer, whatever the hire bar says.
+  menu_->set_hire_bar("HIRE Paid     ", true);
   EXPECT_THAT(enabled("FixtureBook"), ElementsAre(1, 8, 9, 11, 12, 13));
 }
 
@@ -253,6 +257,7 @@ TEST_F(menu_test, a_bar_is_disabled_while_its_window_or_its_command_is_missing) 
   open_voyage(true);
   open_fixture();
   open_chart("I");
+  menu_->set_hire_bar("HIRE Paid     ", true);  // as the book sets it for a fixture of kind I
   for (const char* w : {"route", "vescost", "velk", "newv", "hire", "analis_tree", "view_kls",
                         "inv_set", "admin"}) {
     remove_window(w);
@@ -336,6 +341,7 @@ TEST_F(menu_test, a_bar_follows_its_own_condition_not_the_state_of_the_command_i
 
   r_.areas.close("CHART");
   open_chart("O");
+  menu_->set_hire_bar("HIRE Received     ", true);
   pressed_.clear();
   choose("FixtureBook", 16);
   EXPECT_THAT(pressed_, ElementsAre("CommHire"));
@@ -520,6 +526,7 @@ TEST_F(menu_test, fixture_bars_choose_the_kind_turn_the_description_box_and_pres
   }
   r_.areas.close("CHART");
   open_chart("O");
+  menu_->set_hire_bar("HIRE Received     ", true);
   pressed_.clear();
   choose("FixtureBook", 16);
   EXPECT_THAT(pressed_, ElementsAre("CommHire"));

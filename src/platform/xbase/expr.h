@@ -30,8 +30,9 @@ struct compile_options {
   const structure* fields = nullptr;
   // Names that are neither fields nor known functions (report variables such as m.name or
   // a layout's own values), asked for at run time; nullopt makes the evaluation fail.
-  // The name comes upper-cased: "NAME" for name and m.name (an m. name asks here before the
-  // fields), "ALIAS.NAME" for another alias's name that this table lacks.
+  // The name comes upper-cased: "NAME" for name and m.name, "ALIAS.NAME" for a name with
+  // another alias; m. and aliased names ask here before the fields, and the table's field of
+  // that name serves when the answer is nullopt.
   std::function<std::optional<value>(std::string_view name)> variable;
   // Functions the compiler does not know (the program's own, such as add_num_pg()), called at
   // run time with the evaluated arguments and the name upper-cased; nullopt when the name is

@@ -238,7 +238,9 @@ class parser {
         field = std::make_unique<field_node>((*o_.fields)[static_cast<size_t>(idx)], idx);
     }
     bool m_name = t.alias == "M";
-    if (field && !(m_name && o_.variable)) return field;
+    // A name with an alias asks the caller first, as an m. name does: another table's field
+    // of the same name (a linked row's) must not be taken for this table's own.
+    if (field && !(!t.alias.empty() && o_.variable)) return field;
     if (o_.variable) {
       std::string name = m_name || t.alias.empty() ? upper(t.s) : t.alias + "." + upper(t.s);
       return std::make_unique<variable_node>(std::move(name), std::move(field));

@@ -482,6 +482,15 @@ TEST_F(expr_test, names_aliases_and_variables) {
   EXPECT_EQ(eval("rate*2"), value(3.0));
   EXPECT_EQ(eval("M.Rate+1"), value(2.5));
   EXPECT_NE(std::find(asked.begin(), asked.end(), "RATE"), asked.end());
+  // An aliased name asks first (another table's field of the same name), then the field.
+  options.variable = [&](std::string_view n) -> std::optional<value> {
+    if (n == "LINE.CODE") return value("LINKED");
+    return std::nullopt;
+  };
+  EXPECT_EQ(eval("line.code"), value("LINKED"));
+  EXPECT_EQ(eval("LINE->code"), value("LINKED"));
+  EXPECT_EQ(eval("chart.code"), value("AB  "));
+  EXPECT_EQ(eval("code"), value("AB  "));
   EXPECT_NE(eval_error("missing+1").find("MISSING"), std::string::npos);
   EXPECT_NE(eval_error("rate+'x'").find("rate+'x'"), std::string::npos);  // kinds clash at run
 }
