@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QEventLoop>
 #include <QMainWindow>
+#include <QPointer>
 #include <QToolBar>
 #include <utility>
 
@@ -240,6 +241,20 @@ bool keltrav::eventFilter(QObject* watched, QEvent* event) {
     end_loop();
   }
   return QObject::eventFilter(watched, event);
+}
+
+void run_in_own_loop(QDialog* w) {
+  QPointer<QDialog> held(w);
+  centre_window(w);
+  QEventLoop loop;
+  QObject::connect(w, &QDialog::finished, &loop, &QEventLoop::quit);
+  QObject::connect(w, &QObject::destroyed, &loop, &QEventLoop::quit);
+  w->show();
+  loop.exec();
+  if (held) {
+    held->setAttribute(Qt::WA_DeleteOnClose, false);
+    delete held.data();
+  }
 }
 
 }  // namespace kelt

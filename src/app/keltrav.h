@@ -17,6 +17,7 @@
 #include "common/run.h"
 
 class QAction;
+class QDialog;
 class QEventLoop;
 class QToolBar;
 
@@ -162,6 +163,11 @@ class keltrav : public QObject {
 
 // Centres a window over its visible parent, else on the screen.
 void centre_window(QWidget* w);
+
+// Runs a dialog made with new, whose initialisation has accepted, to its end: centred, modal,
+// in an event loop of its own rather than by exec(), since the slot the dialog has put itself
+// into deletes it when it closes; deletes it afterwards when it is still there.
+void run_in_own_loop(QDialog* w);
 
 // Runs a dialog W(app, parent) in a mode to its end, centred over the main window; false when
 // its init(mode) refused and it was not shown.

@@ -4,7 +4,6 @@
 #include <QDoubleValidator>
 #include <QDropEvent>
 #include <QEvent>
-#include <QEventLoop>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -13,7 +12,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
-#include <QPointer>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTreeWidget>
@@ -215,23 +213,11 @@ bool dist_form::init(std::string_view) {
 }
 
 bool dist_form::run_in_slot(dist_form* w, std::string_view mode) {
-  QPointer<dist_form> held(w);
   if (!w->init(mode)) {
     delete w;
     return false;
   }
-  // Shown modal rather than run by exec(), which would take the window out of its slot
-  // (a slot holds a window that goes when it closes) while it runs.
-  centre_window(w);
-  QEventLoop loop;
-  connect(w, &QDialog::finished, &loop, &QEventLoop::quit);
-  connect(w, &QObject::destroyed, &loop, &QEventLoop::quit);
-  w->show();
-  loop.exec();
-  if (held) {
-    held->setAttribute(Qt::WA_DeleteOnClose, false);
-    delete held.data();
-  }
+  run_in_own_loop(w);
   return true;
 }
 
