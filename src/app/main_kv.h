@@ -21,9 +21,12 @@
 //   the command's enabled state, except the bars whose condition is that state: Hire Paid
 //   (Operating 23) and Fixt Description, Full List, New Fixture, Fixt CurrenciesRates and
 //   Invoices (FixtureBook 8, 9 and 11 to 13); those are available while their command is
-//   enabled. Choosing a bar runs its command even while the button or action is disabled: a
-//   click on a disabled button does nothing, so the bar sends the click (toggling a check box or
-//   an option as the click would) or the trigger itself, and the window's handler decides.
+//   enabled. The FixtureBook pad's hire bar (16) shows the caption the fixture book sets for
+//   its current fixture and is offered only while the book says so (set_hire_bar), the
+//   fixture table is open and the book holds its hire button. Choosing a bar runs its command
+//   even while the button or action is disabled: a click on a disabled button does nothing, so
+//   the bar sends the click (toggling a check box or an option as the click would) or the
+//   trigger itself, and the window's handler decides.
 #include <QObject>
 #include <QString>
 #include <functional>

@@ -7,7 +7,6 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QWidget>
-#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,6 +17,7 @@
 #include "frame_fixture.h"
 #include "platform/xbase/session.h"
 #include "platform/xbase/table.h"
+#include "window_registrations.h"
 
 namespace kelt::testing {
 
@@ -41,29 +41,25 @@ class app_test : public frame_test {
   }
   ~app_test() override {
     r_.areas.close_all();
-    for (auto& [name, kind] : saved_) register_window(name, kind);
+    registrations_.restore();
   }
 
   // Registers a window under a name for this test; the default records its name and
   // parameter and makes a plain window.
   void fake(const std::string& name, window_factory make = {}, bool modal = false) {
-    keep(name);
     if (!make) {
       make = [this, name](keltrav&, const std::string& param) -> QWidget* {
         opened_.emplace_back(name, param);
         return new QWidget;
       };
     }
-    register_window(name, {std::move(make), modal});
+    registrations_.set(name, {std::move(make), modal});
   }
   void fake_all() {
     for (const std::string& n : bar_windows()) fake(n);
   }
   // The name has no window for this test.
-  void remove_window(const std::string& name) {
-    keep(name);
-    register_window(name, {});
-  }
+  void remove_window(const std::string& name) { registrations_.set(name, {}); }
 
   // A table of the declared structure in the session under its own name as alias.
   xb::table& open_table(const char* name) {
@@ -97,12 +93,7 @@ class app_test : public frame_test {
   std::vector<std::pair<std::string, std::string>> opened_;  // name, parameter
 
  private:
-  void keep(const std::string& name) {
-    if (saved_.count(name)) return;
-    const window_kind* k = find_window(name);
-    saved_[name] = k ? *k : window_kind{};
-  }
-  std::map<std::string, window_kind> saved_;
+  window_registrations registrations_;
 };
 
 // A window with commands: buttons and actions at the paths the menu names, each recording its
