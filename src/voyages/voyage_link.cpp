@@ -35,7 +35,6 @@ bool offers(const QWidget* w, const char* method, int arguments) {
 }  // namespace
 
 void register_voyage_window(const char* name, std::function<QWidget*(keltrav&)> make) {
-  if (window_registered(name)) return;
   register_window(
       name, {[make = std::move(make)](keltrav& app, const std::string&) { return make(app); }});
 }
