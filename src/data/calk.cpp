@@ -2,17 +2,12 @@
 
 #include "data/locks.h"
 #include "data/own_open.h"
+#include "data/postings.h"
 #include "platform/xbase/text.h"
 
 namespace kelt {
 
 namespace {
-
-// A key laid out in its field's width, as the tags hold it.
-std::string key_part(const xb::table& t, std::string_view field, std::string_view s) {
-  const int i = t.fields().find(field);
-  return xb::padr(s, i < 0 ? s.size() : t.fields()[static_cast<size_t>(i)].width);
-}
 
 bool same_code(std::string_view a, std::string_view b) {
   return xb::trim_right(a) == xb::trim_right(b);
@@ -58,8 +53,8 @@ void calk_frt::calk(std::string_view key, std::string_view kod_act, std::string_
 
   // The first key is the voyage in order KOD_VOY and the fixture in order KOD_CHART.
   const std::string first_field = xb::upper(t.order()) == "KOD_CHART" ? "kod_chart" : "kod_voy";
-  const std::string first = key_part(t, first_field, key);
-  const std::string line = key_part(t, "kod_act", kod_act);
+  const std::string first = tag_key(t, {{first_field, key}});
+  const std::string line = tag_key(t, {{"kod_act", kod_act}});
   for (t.seek(xb::value(first + "F" + line)); !t.eof() && t.text(first_field) == first &&
                                               t.text("r_kod") == "F" && t.text("kod_act") == line;
        t.skip()) {
@@ -109,8 +104,8 @@ void calk_hire::calk(std::string_view kod_chart, std::string_view h_cod, std::st
   const std::string& man = paid ? r_.kod_pay_man : r_.kod_rec_man;
   const std::string& other = paid ? r_.kod_pay_com : r_.kod_rec_com;
 
-  const std::string fixture = key_part(t, "kod_chart", kod_chart);
-  const std::string hire = key_part(t, "kod_act", h_cod);
+  const std::string fixture = tag_key(t, {{"kod_chart", kod_chart}});
+  const std::string hire = tag_key(t, {{"kod_act", h_cod}});
   t.set_order("KOD_CHART");
   for (t.seek(xb::value(fixture + "Q" + hire));
        !t.eof() && t.text("r_kod") == "Q" && t.text("kod_act") == hire &&
@@ -140,8 +135,8 @@ int calk_hire::erase_com(std::string_view kod_chart, std::string_view h_cod,
   if (!expens.is_open()) return 0;
   xb::table& t = expens.table();
   t.set_order("KOD_CHART");
-  const std::string fixture = key_part(t, "kod_chart", kod_chart);
-  const std::string hire = key_part(t, "kod_act", h_cod);
+  const std::string fixture = tag_key(t, {{"kod_chart", kod_chart}});
+  const std::string hire = tag_key(t, {{"kod_act", h_cod}});
   int deleted = 0;
   for (const char* section : {"P", "H", "Q"}) {
     // A deleted row leaves the walk, so each pass seeks the next one afresh.

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QPushButton>
+#include <QRect>
 #include <QTabBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -21,6 +22,7 @@
 #include "ui/double_label.h"
 #include "ui/txt.h"
 #include "ui/yes_no.h"
+#include "voyages/voyage_window_place.h"
 
 namespace kelt {
 
@@ -257,11 +259,18 @@ bool vescost::run_modal(keltrav& app, std::string_view param) {
     return false;
   }
   app.set_slot(slot_name, w);
-  // Beside the voyage list when it is open, a little below the main window's top.
-  if (QWidget* operat = app.slot("operat")) {
-    const QMainWindow* main = app.main_window();
-    const int top = main ? main->geometry().top() : operat->frameGeometry().top();
-    w->move(operat->frameGeometry().right() + 1, top + 30);
+  // Beside the voyage list when it is open, by the rule of every voyage window, a little below
+  // the main window's top; centred otherwise.
+  const QMainWindow* main = app.main_window();
+  const QWidget* operat = app.slot("operat");
+  if (main && operat) {
+    const QRect inner = main->geometry();
+    const int border = (operat->frameGeometry().width() - operat->geometry().width()) / 2;
+    const voyage_frame f{.main_width = inner.width(),
+                         .list_width = operat->width(),
+                         .border = border,
+                         .window_width = w->width() + 2 * border};
+    w->move(inner.x() + voyage_window_left(f), inner.y() + 30);
   } else {
     centre_window(w);
   }

@@ -123,7 +123,8 @@ void route::refresh_fields() {
 }
 
 QString route::akodes(int id) const {
-  return QString::fromStdString(list_route1->list->akodes(id));
+  const std::string key = list_route1->list->akodes(id);
+  return QString::fromLatin1(key.data(), static_cast<qsizetype>(key.size()));
 }
 
 int route::listindex() const {

@@ -35,14 +35,13 @@ bool offers(const QWidget* w, const char* method, int arguments) {
 }  // namespace
 
 void register_voyage_window(const char* name, std::function<QWidget*(keltrav&)> make) {
-  if (window_registered(name)) return;
   register_window(
       name, {[make = std::move(make)](keltrav& app, const std::string&) { return make(app); }});
 }
 
 std::string current_voyage_key(keltrav& app) {
   const auto v = call_window(app, voyage_list, "mkod_voy");
-  return v ? v->toString().toStdString() : std::string();
+  return v ? v->toString().toLatin1().toStdString() : std::string();
 }
 
 QString voyage_list_text(keltrav& app, const char* getter) {

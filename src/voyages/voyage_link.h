@@ -17,8 +17,7 @@ namespace kelt {
 
 class keltrav;
 
-// Registers a window of the current voyage by name, opened inside the main window. A window
-// registered under that name already (a stand-in put there first) is kept.
+// Registers a window of the current voyage by name, opened inside the main window.
 void register_voyage_window(const char* name, std::function<QWidget*(keltrav&)> make);
 
 // The voyage list's current voyage key (mkod_voy), "" when the list is closed or has none.

@@ -312,21 +312,35 @@ TEST_F(vescost_test, beside_the_voyage_list_it_opens_to_its_right_with_the_vesse
   voyage_list.setGeometry(10, 60, 300, 400);
   show_active(voyage_list);
   app.set_slot("operat", &voyage_list);
-  QPoint at;
-  int listed = -1;
-  modal_watch watch([&](QWidget* shown) {
-    auto* v = qobject_cast<vescost*>(shown);
-    ASSERT_NE(v, nullptr);
-    at = v->pos();
-    listed = v->periods()->topLevelItemCount();
-    // The voyage list reloads it through its slot when its current voyage changes.
-    EXPECT_TRUE(call_window(app, "vescost", "init_pic").has_value());
-    QTest::keyClick(v, Qt::Key_Escape);  // Escape closes the list
-  });
-  EXPECT_EQ(app.dosinglform("vescost", false, "BALTIC STAR"), "OPEN");
-  EXPECT_EQ(at.x(), voyage_list.frameGeometry().right() + 1);
-  EXPECT_EQ(listed, 2);
-  EXPECT_EQ(app.slot("vescost"), nullptr);
+  // Right of the voyage list (its width and twice a sizing border) when both fit in the main
+  // window, else flush with its right edge.
+  const int border = (voyage_list.frameGeometry().width() - voyage_list.width()) / 2;
+  struct case_ {
+    int main_width;
+    bool beside;
+  };
+  for (const case_& c : {case_{1400, true}, case_{1000, false}}) {
+    SCOPED_TRACE(c.main_width);
+    app.main_window()->setGeometry(20, 40, c.main_width, 900);
+    QPoint at;
+    int width = 0;
+    int listed = -1;
+    modal_watch watch([&](QWidget* shown) {
+      auto* v = qobject_cast<vescost*>(shown);
+      ASSERT_NE(v, nullptr);
+      at = v->pos();
+      width = v->width();
+      listed = v->periods()->topLevelItemCount();
+      // The voyage list reloads it through its slot when its current voyage changes.
+      EXPECT_TRUE(call_window(app, "vescost", "init_pic").has_value());
+      QTest::keyClick(v, Qt::Key_Escape);  // Escape closes the list
+    });
+    EXPECT_EQ(app.dosinglform("vescost", false, "BALTIC STAR"), "OPEN");
+    EXPECT_EQ(at, QPoint(c.beside ? 20 + 300 + 2 * border : 20 + c.main_width - width - 2 * border,
+                         40 + 30));
+    EXPECT_EQ(listed, 2);
+    EXPECT_EQ(app.slot("vescost"), nullptr);
+  }
 }
 
 }  // namespace

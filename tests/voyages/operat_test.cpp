@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../ui/ui_fixture.h"
@@ -93,17 +94,10 @@ std::vector<std::string>& opened() {
   return log;
 }
 
-// The dependent windows registered as stand-ins that open into their slots.
-const bool stand_ins = [] {
-  for (const char* name : {"route", "expens", "freight", "payves", "run_cost", "shelt", "hire",
-                           "note", "journal", "vescost", "vosgren", "perehody", "vortan"}) {
-    register_window(name, {[name](keltrav&, const std::string& param) -> QWidget* {
-                      opened().push_back(std::string(name) + "(" + param + ")");
-                      return new dependent(name);
-                    }});
-  }
-  return true;
-}();
+// The dependent windows, each a stand-in that opens into its slot.
+constexpr const char* dependents[] = {"route",   "expens",   "freight", "payves",  "run_cost",
+                                      "shelt",   "hire",     "note",    "journal", "vescost",
+                                      "vosgren", "perehody", "vortan"};
 
 class operat_test : public ui_test {
  protected:
@@ -111,6 +105,21 @@ class operat_test : public ui_test {
     r.home_mem = dir("user.mem");
     calls().clear();
     opened().clear();
+  }
+  // The stand-ins take the names of the real windows for the test only.
+  void SetUp() override {
+    ui_test::SetUp();
+    for (const char* name : dependents) {
+      if (const window_kind* real = find_window(name)) real_.emplace_back(name, *real);
+      register_window(name, {[name](keltrav&, const std::string& param) -> QWidget* {
+                        opened().push_back(std::string(name) + "(" + param + ")");
+                        return new dependent(name);
+                      }});
+    }
+  }
+  void TearDown() override {
+    for (auto& [name, kind] : real_) register_window(name, std::move(kind));
+    ui_test::TearDown();
   }
   ~operat_test() override {
     if (QWidget* w = app.slot("operat")) w->close();
@@ -169,6 +178,9 @@ class operat_test : public ui_test {
   void key(Qt::Key k) { QTest::keyClick(w->grid_kls1, k); }
 
   operat* w = nullptr;
+
+ private:
+  std::vector<std::pair<std::string, window_kind>> real_;
 };
 
 TEST_F(operat_test, opens_on_the_remembered_year_and_voyage_or_the_first_when_it_is_gone) {

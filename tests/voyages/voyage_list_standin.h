@@ -24,7 +24,9 @@ class voyage_list_standin : public QWidget {
   }
   ~voyage_list_standin() override { app_.state().areas.close("VOYAGE"); }
 
-  Q_INVOKABLE QString mkod_voy() const { return QString::fromStdString(current); }
+  Q_INVOKABLE QString mkod_voy() const {
+    return QString::fromLatin1(current.data(), static_cast<qsizetype>(current.size()));
+  }
   Q_INVOKABLE QString mf_ytch() const { return ytch; }
   Q_INVOKABLE QString mf_fntch() const { return fntch; }
   Q_INVOKABLE bool find_voy() {

@@ -81,5 +81,34 @@ TEST_F(voyage_windows_test, follow_the_voyage_list_current_voyage) {
   EXPECT_EQ(utf8(periods->windowTitle()), "BRAVO Voy 1 01.04.2005 Fixt 0102");
 }
 
+// Keys are bytes of the table: one with bytes of 128 and above crosses the slots unchanged.
+TEST_F(voyage_windows_test, a_key_with_high_bytes_reaches_the_route_window_whole) {
+  const std::string voyage = "K\xE9\xFFZ";
+  const std::string call = "A\xE9\x80Z";
+  add_rows(path_of("VOYAGE"), {{{"kod_voy", voyage},
+                                {"vessel", "CARLA"},
+                                {"num_voy", "  2"},
+                                {"v_stch", "S"},
+                                {"v_fixtn", "0103"}}});
+  add_rows(path_of("ACT_VOY"), {{{"kod_act", call},
+                                 {"kod_voy", voyage},
+                                 {"num_point", 1.0},
+                                 {"kod_port", "P001"},
+                                 {"st_port", "L"}}});
+  ASSERT_EQ(app.dosinglform("operat"), "OPEN");
+  auto* voyages = qobject_cast<operat*>(app.slot("operat"));
+  ASSERT_NE(voyages, nullptr);
+  QTest::keyClick(voyages->grid_kls1, Qt::Key_End);  // CARLA comes last in vessel order
+  QTest::keyClick(voyages->grid_kls1, Qt::Key_Return);
+  ASSERT_EQ(voyages->mkod_voy().toLatin1().toStdString(), voyage);
+  voyages->operat_but1->ComWshee->click();
+  auto* calls = qobject_cast<route*>(app.slot("route"));
+  ASSERT_NE(calls, nullptr);
+  EXPECT_EQ(utf8(calls->windowTitle()), "m/v CARLA Owner ");
+  ASSERT_EQ(calls->list_route1->list->listcount(), 1);
+  EXPECT_EQ(utf8(calls->list_value()), "ROTTERDAM");
+  EXPECT_EQ(calls->akodes(1).toLatin1().toStdString(), call);
+}
+
 }  // namespace
 }  // namespace kelt::testing
