@@ -86,4 +86,12 @@ std::optional<QVariant> call_window(keltrav& app, std::string_view slot, const c
                : "no such method (is it public and Q_INVOKABLE?)");
 }
 
+QString key_text(std::string_view key) {
+  return QString::fromLatin1(key.data(), static_cast<qsizetype>(key.size()));
+}
+
+std::string key_bytes(const QString& key) {
+  return key.toLatin1().toStdString();
+}
+
 }  // namespace kelt

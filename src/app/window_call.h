@@ -4,9 +4,11 @@
 // subsystem's window calls another's (the voyage list's find_voy, the hire window's
 // ini_a_p_2, the fixture book's find_chart) without linking its library, and a window not
 // built yet simply leaves its slot empty.
+#include <QString>
 #include <QVariant>
 #include <QVariantList>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace kelt {
@@ -21,5 +23,10 @@ class keltrav;
 // programming error: std::logic_error naming the slot and the method.
 std::optional<QVariant> call_window(keltrav& app, std::string_view slot, const char* method,
                                     const QVariantList& args = {});
+
+// A record key (raw bytes, 15 to 255) to and from the text it crosses between windows as:
+// Latin-1, one character per byte, never UTF-8.
+QString key_text(std::string_view key);
+std::string key_bytes(const QString& key);
 
 }  // namespace kelt

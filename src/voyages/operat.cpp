@@ -43,9 +43,6 @@ constexpr int list_width = 300;
 QString name_text(std::string_view bytes) {
   return QString::fromStdString(xb::cp1252_to_utf8(xb::trim(bytes)));
 }
-QString key_text(std::string_view bytes) {
-  return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
-}
 
 QLineEdit* read_only_field(const char* name, QWidget* parent) {
   auto* f = new QLineEdit(parent);
@@ -313,7 +310,7 @@ QString operat::mkod_voy() const {
 }
 
 void operat::set_mkod_voy(const QString& key) {
-  mkod_voy_ = key.toLatin1().toStdString();
+  mkod_voy_ = key_bytes(key);
 }
 
 QString operat::mf_fntch() const {

@@ -123,8 +123,7 @@ void route::refresh_fields() {
 }
 
 QString route::akodes(int id) const {
-  const std::string key = list_route1->list->akodes(id);
-  return QString::fromLatin1(key.data(), static_cast<qsizetype>(key.size()));
+  return key_text(list_route1->list->akodes(id));
 }
 
 int route::listindex() const {

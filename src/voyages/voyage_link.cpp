@@ -41,7 +41,7 @@ void register_voyage_window(const char* name, std::function<QWidget*(keltrav&)> 
 
 std::string current_voyage_key(keltrav& app) {
   const auto v = call_window(app, voyage_list, "mkod_voy");
-  return v ? v->toString().toLatin1().toStdString() : std::string();
+  return v ? key_bytes(v->toString()) : std::string();
 }
 
 QString voyage_list_text(keltrav& app, const char* getter) {
