@@ -1,0 +1,299 @@
+#include "voyages/route_days.h"
+
+#include "common/time_helpers.h"
+#include "data/catalogue.h"
+#include "data/own_open.h"
+#include "data/postings.h"
+#include "data/print_bas.h"
+#include "platform/xbase/table.h"
+#include "platform/xbase/text.h"
+
+namespace kelt {
+
+namespace {
+
+using opt = print_bas::opt_text;
+
+// w.d: right-aligned in w with d decimals; a number wider than w is written whole.
+std::string wd(double n, int w, int d) {
+  std::string s(xb::trim_left(xb::str(n, 40, d)));
+  if (s.size() < static_cast<size_t>(w)) s.insert(0, static_cast<size_t>(w) - s.size(), ' ');
+  return s;
+}
+std::string wd_left(double n, int w, int d) {
+  return std::string(xb::trim_left(wd(n, w, d)));
+}
+
+std::string when(const xb::datetime& t) {
+  return t.empty() ? std::string() : t.text();
+}
+
+// A row of a kind, filled at once.
+void put_row(print_bas& p, std::string_view id, std::string_view text, const opt& zag,
+             const opt& amo, const std::vector<opt>& cols) {
+  p.new_plist("", id);
+  p.new_plist(text, {}, zag, amo, cols);
+}
+
+void heading(print_bas& p, std::string_view zag) {
+  put_row(p, "OFF_ZAG", "", std::string(zag), std::string("Days"), {});
+}
+
+// A sheltering or time-off period's row; days empty for the question-mark row of a period
+// that counts nothing, whose time text is given.
+void period_row(print_bas& p, const route_period& s, std::optional<double> days,
+                std::string_view unknown_times) {
+  const std::string amo = (days ? wd(*days, 7, 3) : std::string("?????")) + " ds";
+  const std::string times =
+      days ? when(s.d_from) + " /" + when(s.d_till) : std::string(unknown_times);
+  put_row(p, "OFF_DET", s.name_port, {}, amo, {times, s.s_note});
+}
+
+std::string status_text(std::string_view st) {
+  if (st == "L") return " Load  ";
+  if (st == "D") return " Disch ";
+  if (st == "C") return " Canal ";
+  if (st == "T") return " Transit ";
+  return std::string(9, ' ');
+}
+
+bool later_discharge(const std::vector<route_call>& calls, size_t i) {
+  for (size_t k = i + 1; k < calls.size(); ++k) {
+    if (calls[k].st_port == "D") return true;
+  }
+  return false;
+}
+
+// The laden flag after call i: a load call sets it, a discharge call keeps it only while a
+// later discharge call follows.
+bool laden_after(const std::vector<route_call>& calls, size_t i, bool laden) {
+  if (calls[i].st_port == "L") return true;
+  if (calls[i].st_port == "D") return later_discharge(calls, i);
+  return laden;
+}
+
+// Starts not before from and ends not after till (an empty time satisfies either test).
+bool within(const route_period& s, const xb::datetime& from, const xb::datetime& till) {
+  return minus_d(from, s.d_from) >= 0 && minus_d(s.d_till, till) >= 0;
+}
+
+// The days of an interv or interv_root text field: its characters [pos, pos + 7).
+double days_at(const std::string& text, size_t pos) {
+  if (text.size() < pos + 7) return 0;
+  try {
+    return std::stod(std::string(xb::trim(text.substr(pos, 7))));
+  } catch (const std::exception&) {
+    return 0;
+  }
+}
+
+void split_off(const period_math& m, const xb::datetime& from, const xb::datetime& till,
+               off_days& out) {
+  if (!m.interv_root) return;
+  const std::string t = m.interv_root(from, till);
+  if (t.empty()) return;
+  out.mdur_off_sea += days_at(t, 0);
+  out.mdur_off_port += days_at(t, t.size() >= 7 ? t.size() - 7 : 0);
+}
+
+}  // namespace
+
+std::string commenced_words(const xb::datetime& cf_vdate) {
+  return "Voyage COMMENCED " + when(cf_vdate) + " ";
+}
+
+std::string completed_words(const xb::datetime& end_voy) {
+  return "Voyage COMPLETED  " + when(end_voy) + " ";
+}
+
+route_days br_d_route(const xb::datetime& commen_day, const std::vector<route_call>& calls,
+                      const std::vector<route_period>& shelter, print_bas* list,
+                      const voy_det_writer& voy_det) {
+  route_days out;
+  out.cf_vdate = commen_day.empty() && !calls.empty() ? calls.front().arriv : commen_day;
+  out.end_voy = out.cf_vdate;
+
+  bool laden = false;
+  for (size_t i = 0; i < calls.size(); ++i) {
+    const route_call& c = calls[i];
+    const double sea = minus_d(out.end_voy, c.arriv);
+    const double port = minus_d(c.arriv, c.depart);
+    if (c.st_port == "L" && out.l_port.empty()) out.l_port = c.kod_port;
+    if (c.st_port == "D") {
+      if (!c.depart.empty()) out.isd = true;
+      out.d_port = c.kod_port;
+    }
+    (laden ? out.e_sq1 : out.e_bq1) += sea;
+    out.e_pq1 += port;
+    if (list) {
+      double sheltered = 0;
+      for (const route_period& s : shelter) {
+        const double len = minus_d(s.d_from, s.d_till);
+        if (len > 0 && within(s, out.end_voy, c.arriv)) sheltered += len;
+      }
+      std::string sea_text = wd_left(sea, 7, 3);
+      if (sheltered > 0) sea_text += "(" + wd_left(sheltered, 7, 3) + ")";
+      put_row(*list, "ROAT", status_text(c.st_port), {}, {},
+              {c.name_port, when(c.arriv), when(c.depart), sea_text, wd(port, 7, 3)});
+    }
+    laden = laden_after(calls, i, laden);
+    out.end_voy = c.depart;
+  }
+
+  if (list && voy_det) {
+    voy_det(*list, commenced_words(out.cf_vdate), false);
+    voy_det(*list, completed_words(out.end_voy), true);
+  }
+
+  if (list && !shelter.empty()) heading(*list, "SHELTERING");
+  for (const route_period& s : shelter) {
+    const double days = minus_d(s.d_from, s.d_till);
+    if (days <= 0) {
+      // Its end before its start: shown for mending, counted nowhere.
+      if (list) period_row(*list, s, std::nullopt, "??.??.???? ??:?\?/??.??.???? ??:??");
+      continue;
+    }
+    bool in_leg_laden = false;
+    xb::datetime previous = out.cf_vdate;
+    for (size_t i = 0; i < calls.size(); ++i) {
+      if (within(s, previous.empty() ? out.cf_vdate : previous, calls[i].arriv)) {
+        if (list) period_row(*list, s, days, {});
+        out.e_tq1 += days;
+        (in_leg_laden ? out.e_sq1 : out.e_bq1) -= days;
+        break;
+      }
+      previous = calls[i].depart;
+      in_leg_laden = laden_after(calls, i, in_leg_laden);
+    }
+  }
+  return out;
+}
+
+off_days br_d_off(const off_input& in, const route_days& route, const period_math& m,
+                  print_bas* list) {
+  off_days out;
+  if (in.v_stch == "I" && in.hire_lines && m.interv) {
+    for (const off_hire_line& l : *in.hire_lines) {
+      if (l.typ_frei != "D") continue;
+      const std::string overlap = m.interv(route.cf_vdate, route.end_voy, l.l_dfrom, l.l_dto);
+      if (!overlap.empty()) {
+        if (list && out.mdur_off == 0) heading(*list, "OFF HIRE");
+        if (list) {
+          const std::string last6 = overlap.size() >= 6 ? overlap.substr(overlap.size() - 6) : "";
+          put_row(*list, "OFF_DET", xb::left(overlap, 45), {}, last6 + " ds",
+                  {std::string(), l.l_note});
+        }
+        out.mdur_off += days_at(overlap, overlap.size() >= 7 ? overlap.size() - 7 : 0);
+      }
+      if (in.spr_offbunjux) split_off(m, l.l_dfrom, l.l_dto, out);
+    }
+  }
+  if (in.v_stch == "S" || (in.v_stch == "I" && in.spr_tchjux)) {
+    if (list && !in.time_off.empty()) heading(*list, "TIME OFF FOR OWNERS ACCOUNT");
+    for (const route_period& s : in.time_off) {
+      const double days = minus_d(s.d_from, s.d_till);
+      // A period ending before it starts lies in no voyage: it counts nothing.
+      if (days < 0 || !within(s, route.cf_vdate, route.end_voy)) {
+        if (list) period_row(*list, s, std::nullopt, "??.??.???? ??:?\?/??.??.???? ?\?/??");
+        continue;
+      }
+      if (days == 0) continue;
+      if (list) period_row(*list, s, days, {});
+      out.mdur_off += days;
+      if (in.spr_offbunjux) split_off(m, s.d_from, s.d_till, out);
+    }
+  }
+  return out;
+}
+
+std::string port_name_of(xb::table& ports, std::string_view kod_port) {
+  if (xb::is_blank(kod_port) || !ports.has_tag("PORTS")) return {};
+  const std::string order = ports.order();
+  const uint32_t recno = ports.recno();
+  ports.set_order("PORTS");
+  const std::string key = tag_key(ports, {{"kod_port", kod_port}});
+  std::string name;
+  if (ports.seek(xb::value(key)) && ports.text("kod_port") == key) {
+    name = std::string(xb::trim_right(ports.text("name_port")));
+  }
+  ports.set_order(order);
+  ports.go(recno);
+  return name;
+}
+
+std::vector<route_call> read_calls(run& r, std::string_view kod_voy, xb::table* ports,
+                                   xb::table* act_voy) {
+  std::vector<route_call> calls;
+  std::optional<own_open> own;
+  if (!act_voy) {
+    own.emplace(r, "ACT_VOY");
+    if (!own->is_open()) return calls;
+    act_voy = &own->table();
+  }
+  xb::table& t = *act_voy;
+  const std::string order = t.order();
+  const uint32_t recno = t.recno();
+  t.set_order("ACT_VOY");
+  const std::string key = tag_key(t, {{"kod_voy", kod_voy}});
+  for (t.seek(xb::value(key)); !t.eof() && t.text("kod_voy") == key; t.skip()) {
+    route_call c;
+    c.kod_port = std::string(xb::trim_right(t.text("kod_port")));
+    c.st_port = std::string(xb::trim_right(t.text("st_port")));
+    c.arriv = t.dtm("arriv");
+    c.depart = t.dtm("depart");
+    if (ports) c.name_port = port_name_of(*ports, c.kod_port);
+    calls.push_back(std::move(c));
+  }
+  t.set_order(order);
+  t.go(recno);
+  return calls;
+}
+
+route_periods read_periods(run& r, std::string_view kod_voy, xb::table* ports) {
+  route_periods out;
+  own_open shelt(r, "SHELT");
+  if (!shelt.is_open()) return out;
+  xb::table& t = shelt.table();
+  t.set_order("KOD_VOY");
+  const std::string key = tag_key(t, {{"kod_voy", kod_voy}});
+  for (t.seek(xb::value(key)); !t.eof() && t.text("kod_voy") == key; t.skip()) {
+    route_period s;
+    s.kod_port = std::string(xb::trim_right(t.text("kod_port")));
+    s.d_from = t.dtm("d_from");
+    s.d_till = t.dtm("d_till");
+    s.s_note = std::string(xb::trim_right(t.text("s_note")));
+    if (ports) s.name_port = port_name_of(*ports, s.kod_port);
+    const std::string kind = t.text("typ_set");
+    if (kind == "S") out.shelter.push_back(std::move(s));
+    if (kind == "H") out.time_off.push_back(std::move(s));
+  }
+  return out;
+}
+
+std::optional<std::vector<off_hire_line>> read_off_hire(run& r, std::string_view year,
+                                                        std::string_view fixtn) {
+  const table_decl* final_decl = catalogue_entry_for("FINAL");
+  if (!final_decl || !r.env().exists(table_path(r, *final_decl, "FINAL", year))) {
+    return std::nullopt;
+  }
+  auto lines_of = [&](std::string_view name) {
+    std::vector<off_hire_line> lines;
+    const table_decl* decl = catalogue_entry_for(name);
+    if (!decl || !r.env().exists(table_path(r, *decl, name, year))) return lines;
+    own_open o(r, name, {.year = year});
+    if (!o.is_open()) return lines;
+    xb::table& t = o.table();
+    t.set_order("TYP");
+    const std::string key = tag_key(t, {{"lh_fixcod", fixtn}});
+    for (t.seek(xb::value(key)); !t.eof() && t.text("lh_fixcod") == key; t.skip()) {
+      lines.push_back({std::string(xb::trim_right(t.text("typ_frei"))), t.dtm("l_dfrom"),
+                       t.dtm("l_dto"), std::string(xb::trim_right(t.memo("l_note")))});
+    }
+    return lines;
+  };
+  std::vector<off_hire_line> lines = lines_of("FINAL");
+  if (lines.empty()) lines = lines_of("HIRELINE");
+  return lines;
+}
+
+}  // namespace kelt
