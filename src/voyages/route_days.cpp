@@ -2,6 +2,7 @@
 
 #include "common/time_helpers.h"
 #include "data/catalogue.h"
+#include "data/keep_place.h"
 #include "data/own_open.h"
 #include "data/postings.h"
 #include "data/print_bas.h"
@@ -208,16 +209,13 @@ off_days br_d_off(const off_input& in, const route_days& route, const period_mat
 
 std::string port_name_of(xb::table& ports, std::string_view kod_port) {
   if (xb::is_blank(kod_port) || !ports.has_tag("PORTS")) return {};
-  const std::string order = ports.order();
-  const uint32_t recno = ports.recno();
+  keep_place place(ports);
   ports.set_order("PORTS");
   const std::string key = tag_key(ports, {{"kod_port", kod_port}});
   std::string name;
   if (ports.seek(xb::value(key)) && ports.text("kod_port") == key) {
     name = std::string(xb::trim_right(ports.text("name_port")));
   }
-  ports.set_order(order);
-  ports.go(recno);
   return name;
 }
 
@@ -231,8 +229,7 @@ std::vector<route_call> read_calls(run& r, std::string_view kod_voy, xb::table* 
     act_voy = &own->table();
   }
   xb::table& t = *act_voy;
-  const std::string order = t.order();
-  const uint32_t recno = t.recno();
+  keep_place place(t);
   t.set_order("ACT_VOY");
   const std::string key = tag_key(t, {{"kod_voy", kod_voy}});
   for (t.seek(xb::value(key)); !t.eof() && t.text("kod_voy") == key; t.skip()) {
@@ -244,8 +241,6 @@ std::vector<route_call> read_calls(run& r, std::string_view kod_voy, xb::table* 
     if (ports) c.name_port = port_name_of(*ports, c.kod_port);
     calls.push_back(std::move(c));
   }
-  t.set_order(order);
-  t.go(recno);
   return calls;
 }
 
