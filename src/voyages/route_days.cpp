@@ -2,7 +2,6 @@
 
 #include "common/time_helpers.h"
 #include "data/catalogue.h"
-#include "data/keep_place.h"
 #include "data/own_open.h"
 #include "data/postings.h"
 #include "data/print_bas.h"
@@ -209,13 +208,16 @@ off_days br_d_off(const off_input& in, const route_days& route, const period_mat
 
 std::string port_name_of(xb::table& ports, std::string_view kod_port) {
   if (xb::is_blank(kod_port) || !ports.has_tag("PORTS")) return {};
-  keep_place place(ports);
+  const std::string order = ports.order();
+  const uint32_t recno = ports.recno();
   ports.set_order("PORTS");
   const std::string key = tag_key(ports, {{"kod_port", kod_port}});
   std::string name;
   if (ports.seek(xb::value(key)) && ports.text("kod_port") == key) {
     name = std::string(xb::trim_right(ports.text("name_port")));
   }
+  ports.set_order(order);
+  ports.go(recno);
   return name;
 }
 
@@ -229,7 +231,8 @@ std::vector<route_call> read_calls(run& r, std::string_view kod_voy, xb::table* 
     act_voy = &own->table();
   }
   xb::table& t = *act_voy;
-  keep_place place(t);
+  const std::string order = t.order();
+  const uint32_t recno = t.recno();
   t.set_order("ACT_VOY");
   const std::string key = tag_key(t, {{"kod_voy", kod_voy}});
   for (t.seek(xb::value(key)); !t.eof() && t.text("kod_voy") == key; t.skip()) {
@@ -241,6 +244,8 @@ std::vector<route_call> read_calls(run& r, std::string_view kod_voy, xb::table* 
     if (ports) c.name_port = port_name_of(*ports, c.kod_port);
     calls.push_back(std::move(c));
   }
+  t.set_order(order);
+  t.go(recno);
   return calls;
 }
 
