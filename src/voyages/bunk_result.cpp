@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/text_helpers.h"
 #include "data/own_open.h"
 #include "data/print_bas.h"
 #include "platform/xbase/field_codec.h"
@@ -15,17 +16,6 @@ namespace {
 
 double round2(double v) {
   return xb::round_half_away(v, 2);
-}
-
-// A number right-aligned in w with d decimals; wider than w it is written whole.
-std::string wd(double v, int w, int d) {
-  std::string s = xb::str(v, 40, d);
-  s = std::string(xb::trim_left(s));
-  if (static_cast<int>(s.size()) < w) s.insert(0, static_cast<size_t>(w) - s.size(), ' ');
-  return s;
-}
-std::string wd_left(double v, int w, int d) {
-  return std::string(xb::trim_left(wd(v, w, d)));
 }
 
 std::string type_name(const ship_rates& s, int typ) {
