@@ -1,5 +1,6 @@
 #include "voyages/route_days.h"
 
+#include "common/text_helpers.h"
 #include "common/time_helpers.h"
 #include "data/catalogue.h"
 #include "data/own_open.h"
@@ -7,22 +8,13 @@
 #include "data/print_bas.h"
 #include "platform/xbase/table.h"
 #include "platform/xbase/text.h"
+#include "voyages/period_math.h"
 
 namespace kelt {
 
 namespace {
 
 using opt = print_bas::opt_text;
-
-// w.d: right-aligned in w with d decimals; a number wider than w is written whole.
-std::string wd(double n, int w, int d) {
-  std::string s(xb::trim_left(xb::str(n, 40, d)));
-  if (s.size() < static_cast<size_t>(w)) s.insert(0, static_cast<size_t>(w) - s.size(), ' ');
-  return s;
-}
-std::string wd_left(double n, int w, int d) {
-  return std::string(xb::trim_left(wd(n, w, d)));
-}
 
 std::string when(const xb::datetime& t) {
   return t.empty() ? std::string() : t.text();
@@ -77,23 +69,11 @@ bool within(const route_period& s, const xb::datetime& from, const xb::datetime&
   return minus_d(from, s.d_from) >= 0 && minus_d(s.d_till, till) >= 0;
 }
 
-// The days of an interv or interv_root text field: its characters [pos, pos + 7).
-double days_at(const std::string& text, size_t pos) {
-  if (text.size() < pos + 7) return 0;
-  try {
-    return std::stod(std::string(xb::trim(text.substr(pos, 7))));
-  } catch (const std::exception&) {
-    return 0;
-  }
-}
-
-void split_off(const period_math& m, const xb::datetime& from, const xb::datetime& till,
-               off_days& out) {
-  if (!m.interv_root) return;
-  const std::string t = m.interv_root(from, till);
-  if (t.empty()) return;
-  out.mdur_off_sea += days_at(t, 0);
-  out.mdur_off_port += days_at(t, t.size() >= 7 ? t.size() - 7 : 0);
+void split_off(const std::vector<port_stay>& stays, const route_days& route,
+               const xb::datetime& from, const xb::datetime& till, off_days& out) {
+  const sea_port_days d = read_interv_root(interv_root(route.cf_vdate, stays, from, till));
+  out.mdur_off_sea += d.sea;
+  out.mdur_off_port += d.port;
 }
 
 }  // namespace
@@ -169,13 +149,15 @@ route_days br_d_route(const xb::datetime& commen_day, const std::vector<route_ca
   return out;
 }
 
-off_days br_d_off(const off_input& in, const route_days& route, const period_math& m,
-                  print_bas* list) {
+off_days br_d_off(const off_input& in, const route_days& route,
+                  const std::vector<route_call>& calls, print_bas* list) {
   off_days out;
-  if (in.v_stch == "I" && in.hire_lines && m.interv) {
+  std::vector<port_stay> stays;
+  for (const route_call& c : calls) stays.push_back({c.arriv, c.depart});
+  if (in.v_stch == "I" && in.hire_lines) {
     for (const off_hire_line& l : *in.hire_lines) {
       if (l.typ_frei != "D") continue;
-      const std::string overlap = m.interv(route.cf_vdate, route.end_voy, l.l_dfrom, l.l_dto);
+      const std::string overlap = interv(route.cf_vdate, route.end_voy, l.l_dfrom, l.l_dto);
       if (!overlap.empty()) {
         if (list && out.mdur_off == 0) heading(*list, "OFF HIRE");
         if (list) {
@@ -183,9 +165,9 @@ off_days br_d_off(const off_input& in, const route_days& route, const period_mat
           put_row(*list, "OFF_DET", xb::left(overlap, 45), {}, last6 + " ds",
                   {std::string(), l.l_note});
         }
-        out.mdur_off += days_at(overlap, overlap.size() >= 7 ? overlap.size() - 7 : 0);
+        out.mdur_off += interv_days(overlap);
       }
-      if (in.spr_offbunjux) split_off(m, l.l_dfrom, l.l_dto, out);
+      if (in.spr_offbunjux) split_off(stays, route, l.l_dfrom, l.l_dto, out);
     }
   }
   if (in.v_stch == "S" || (in.v_stch == "I" && in.spr_tchjux)) {
@@ -200,7 +182,7 @@ off_days br_d_off(const off_input& in, const route_days& route, const period_mat
       if (days == 0) continue;
       if (list) period_row(*list, s, days, {});
       out.mdur_off += days;
-      if (in.spr_offbunjux) split_off(m, s.d_from, s.d_till, out);
+      if (in.spr_offbunjux) split_off(stays, route, s.d_from, s.d_till, out);
     }
   }
   return out;
@@ -208,16 +190,13 @@ off_days br_d_off(const off_input& in, const route_days& route, const period_mat
 
 std::string port_name_of(xb::table& ports, std::string_view kod_port) {
   if (xb::is_blank(kod_port) || !ports.has_tag("PORTS")) return {};
-  const std::string order = ports.order();
-  const uint32_t recno = ports.recno();
+  keep_place place(ports);
   ports.set_order("PORTS");
   const std::string key = tag_key(ports, {{"kod_port", kod_port}});
   std::string name;
   if (ports.seek(xb::value(key)) && ports.text("kod_port") == key) {
     name = std::string(xb::trim_right(ports.text("name_port")));
   }
-  ports.set_order(order);
-  ports.go(recno);
   return name;
 }
 
@@ -231,8 +210,7 @@ std::vector<route_call> read_calls(run& r, std::string_view kod_voy, xb::table* 
     act_voy = &own->table();
   }
   xb::table& t = *act_voy;
-  const std::string order = t.order();
-  const uint32_t recno = t.recno();
+  keep_place place(t);
   t.set_order("ACT_VOY");
   const std::string key = tag_key(t, {{"kod_voy", kod_voy}});
   for (t.seek(xb::value(key)); !t.eof() && t.text("kod_voy") == key; t.skip()) {
@@ -244,8 +222,6 @@ std::vector<route_call> read_calls(run& r, std::string_view kod_voy, xb::table* 
     if (ports) c.name_port = port_name_of(*ports, c.kod_port);
     calls.push_back(std::move(c));
   }
-  t.set_order(order);
-  t.go(recno);
   return calls;
 }
 

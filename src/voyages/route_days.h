@@ -16,9 +16,8 @@
 //      print list when printing, else nullptr; voy_det writes the VOY_DET commencement and
 //      completion rows from the opening words it is given (the bunker side's texts).
 //   3. For a voyage of kind "I": lines = read_off_hire(r, mf_ytch, mf_fntch).
-//   4. off = br_d_off({v_stch, spr_tchjux, spr_offbunjux, lines, periods.time_off}, route, m,
-//      list): m carries the engine's interv and interv_root (the latter over these calls and
-//      route.cf_vdate).
+//   4. off = br_d_off({v_stch, spr_tchjux, spr_offbunjux, lines, periods.time_off}, route,
+//      calls, list): overlaps through interv, the sea and port split through interv_root.
 // Rows in the order written: ROAT per call, VOY_DET (through voy_det), OFF_ZAG "SHELTERING" +
 // OFF_DET per sheltering period, OFF_ZAG "OFF HIRE" + OFF_DET per overlapping off-hire line,
 // OFF_ZAG "TIME OFF FOR OWNERS ACCOUNT" + OFF_DET per time-off period.
@@ -101,16 +100,6 @@ route_days br_d_route(const xb::datetime& commen_day, const std::vector<route_ca
                       const std::vector<route_period>& shelter, print_bas* list,
                       const voy_det_writer& voy_det = {});
 
-// The engine's period arithmetic, passed in: interv(d1_fr, d1_to, d2_fr, d2_to) gives the
-// overlap text (period text in characters 1-45, days 7.3 in the last 7) or ""; interv_root(
-// d_from, d_till) gives the sea days 7.3 then the port days 7.3, or "".
-struct period_math {
-  std::function<std::string(const xb::datetime&, const xb::datetime&, const xb::datetime&,
-                            const xb::datetime&)>
-      interv;
-  std::function<std::string(const xb::datetime&, const xb::datetime&)> interv_root;
-};
-
 struct off_input {
   std::string v_stch;  // the voyage's kind: "I" under a chartered-in time charter, "S" single
   bool spr_tchjux = false;
@@ -121,12 +110,13 @@ struct off_input {
   std::vector<route_period> time_off;
 };
 
-// The off-days step over the route's commencement and end. list: nullptr without printing.
+// The off-days step over the route's commencement and end; calls are the route's (for the
+// sea and port split of interv_root). list: nullptr without printing.
 // A time-off period counts only when it lies inside the voyage and has a positive length;
 // one outside the voyage, or ending before it starts, prints the "?????" row and counts
 // nothing. While the voyage has no end, every period starting after the commencement counts.
-off_days br_d_off(const off_input& in, const route_days& route, const period_math& m,
-                  print_bas* list);
+off_days br_d_off(const off_input& in, const route_days& route,
+                  const std::vector<route_call>& calls, print_bas* list);
 
 // --- the tables, read for one voyage of cur_year
 

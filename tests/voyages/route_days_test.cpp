@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <string>
 #include <vector>
 
@@ -217,47 +216,23 @@ TEST_F(route_days_test, prints_the_calls_the_voyage_lines_and_the_sheltering) {
   EXPECT_EQ(rows(), expected);
 }
 
-// interv stand-in: the overlap texts a test gives for a period's start.
-struct canned_math {
-  std::map<xb::datetime, std::string> overlaps, splits;
-  period_math math() const {
-    return {[this](const xb::datetime&, const xb::datetime&, const xb::datetime& from,
-                   const xb::datetime&) {
-              auto i = overlaps.find(from);
-              return i == overlaps.end() ? std::string() : i->second;
-            },
-            [this](const xb::datetime& from, const xb::datetime&) {
-              auto i = splits.find(from);
-              return i == splits.end() ? std::string() : i->second;
-            }};
-  }
-};
-
-const std::string overlap_a =
-    " FROM 01.03.2005 00:00  TILL 02.03.2005 12:00**  1.500";  // over the voyage's start
-const std::string overlap_b = " FROM 09.03.2005 00:00  TILL 09.03.2005 06:00**  0.250";
-
+// The voyage of the five calls: 01.03 00:00 till 15.03 12:00.
 route_days voyage_of_march() {
-  route_days d;
-  d.cf_vdate = at("01.03.2005 00:00");
-  d.end_voy = at("15.03.2005 12:00");
-  return d;
+  return br_d_route(at("01.03.2005 00:00"), five_calls, {}, nullptr);
 }
 
 TEST_F(route_days_test, off_days_by_kind_of_voyage_and_settings) {
-  canned_math m;
-  m.overlaps = {{at("28.02.2005 00:00"), overlap_a}, {at("09.03.2005 00:00"), overlap_b}};
-  m.splits = {{at("28.02.2005 00:00"), "  1.000  0.500"},
-              {at("09.03.2005 00:00"), "  0.250  0.000"},
-              {at("05.03.2005 00:00"), "  0.500  1.000"}};
   const std::vector<off_hire_line> lines = {
+      // over the voyage's start: 1.500 inside, all of it on the first sea leg
       {"D", at("28.02.2005 00:00"), at("02.03.2005 12:00"), "ENGINE"},
-      {"H", at("09.03.2005 00:00"), at("09.03.2005 06:00"), "NOT OFF-HIRE"},
+      {"H", at("09.03.2005 00:00"), at("10.03.2005 12:00"), "NOT OFF-HIRE"},
       {"D", at("20.04.2005 00:00"), at("21.04.2005 00:00"), "OUTSIDE"},
-      {"D", at("09.03.2005 00:00"), at("09.03.2005 06:00"), "WEATHER"},
+      // 1.000 at sea before the arrival of 10.03, 0.500 in port after it
+      {"D", at("09.03.2005 00:00"), at("10.03.2005 12:00"), "WEATHER"},
   };
   const std::vector<route_period> time_off = {
-      period("P001", "05.03.2005 00:00", "06.03.2005 12:00"),  // inside: 1.5
+      // 0.500 at sea, 0.500 in port from 05.03 12:00, 0.500 at sea again from 06.03 00:00
+      period("P001", "05.03.2005 00:00", "06.03.2005 12:00"),
       period("P001", "15.03.2005 00:00", "16.03.2005 00:00"),  // ends after the end
       period("P001", "08.03.2005 00:00", "07.03.2005 00:00"),  // till before from
   };
@@ -270,25 +245,23 @@ TEST_F(route_days_test, off_days_by_kind_of_voyage_and_settings) {
   };
   const std::vector<case_> cases = {
       {"single voyage: time off inside the voyage", "S", false, false, lines, 1.5, 0, 0},
-      {"single voyage split", "S", false, true, lines, 1.5, 0.5, 1},
-      {"time charter: the off-hire overlaps", "I", false, false, lines, 1.75, 0, 0},
-      {"time charter split over every off-hire line", "I", false, true, lines, 1.75, 1.25, 0.5},
-      {"time charter with time off", "I", true, false, lines, 3.25, 0, 0},
+      {"single voyage split", "S", false, true, lines, 1.5, 1, 0.5},
+      {"time charter: the off-hire overlaps", "I", false, false, lines, 3, 0, 0},
+      {"time charter split", "I", false, true, lines, 3, 2.5, 0.5},
+      {"time charter with time off", "I", true, true, lines, 4.5, 3.5, 1},
       {"time charter whose year has no final statement", "I", false, true, std::nullopt, 0, 0, 0},
       {"another kind", "O", true, true, lines, 0, 0, 0},
   };
   for (const case_& c : cases) {
     const off_days d = br_d_off({c.v_stch, c.tchjux, c.offbunjux, c.lines, time_off},
-                                voyage_of_march(), m.math(), nullptr);
-    EXPECT_DOUBLE_EQ(d.mdur_off, c.off) << c.what;
-    EXPECT_DOUBLE_EQ(d.mdur_off_sea, c.sea) << c.what;
-    EXPECT_DOUBLE_EQ(d.mdur_off_port, c.port) << c.what;
+                                voyage_of_march(), five_calls, nullptr);
+    EXPECT_NEAR(d.mdur_off, c.off, 1e-9) << c.what;
+    EXPECT_NEAR(d.mdur_off_sea, c.sea, 1e-9) << c.what;
+    EXPECT_NEAR(d.mdur_off_port, c.port, 1e-9) << c.what;
   }
 }
 
 TEST_F(route_days_test, prints_off_hire_and_time_off_with_the_question_mark_rows) {
-  canned_math m;
-  m.overlaps = {{at("28.02.2005 00:00"), overlap_a}};
   const std::vector<off_hire_line> lines = {
       {"D", at("20.04.2005 00:00"), at("21.04.2005 00:00"), "OUTSIDE"},
       {"D", at("28.02.2005 00:00"), at("02.03.2005 12:00"), "ENGINE"},
@@ -300,7 +273,7 @@ TEST_F(route_days_test, prints_off_hire_and_time_off_with_the_question_mark_rows
       period("P004", "09.03.2005 00:00", "09.03.2005 00:00", "NONE"),
   };
   const off_days d =
-      br_d_off({"I", true, false, lines, time_off}, voyage_of_march(), m.math(), &list);
+      br_d_off({"I", true, false, lines, time_off}, voyage_of_march(), five_calls, &list);
   EXPECT_DOUBLE_EQ(d.mdur_off, 3);
   const std::vector<row> expected = {
       {"OFF_ZAG", "zag=OFF HIRE", "amo=Days"},
@@ -318,8 +291,8 @@ TEST_F(route_days_test, prints_off_hire_and_time_off_with_the_question_mark_rows
 }
 
 TEST_F(route_days_test, time_off_of_a_voyage_without_end_counts_from_the_commencement) {
-  route_days open = voyage_of_march();
-  open.end_voy = {};
+  route_days open;
+  open.cf_vdate = at("01.03.2005 00:00");
   const std::vector<route_period> time_off = {
       period("P001", "05.03.2005 00:00", "06.03.2005 12:00"),
       period("P001", "20.03.2005 00:00", "21.03.2005 00:00"),
