@@ -272,4 +272,16 @@ std::optional<std::vector<off_hire_line>> read_off_hire(run& r, std::string_view
   return lines;
 }
 
+route_step_result route_and_off(run& r, const route_step_input& in) {
+  route_step_result out;
+  out.calls = read_calls(r, in.kod_voy, in.ports, in.act_voy);
+  route_periods periods = read_periods(r, in.kod_voy, in.ports);
+  out.route = br_d_route(in.commen_day, out.calls, periods.shelter, in.list, in.voy_det);
+  off_input off{in.v_stch, r.spr.spr_tchjux, r.spr.spr_offbunjux, std::nullopt,
+                std::move(periods.time_off)};
+  if (in.v_stch == "I") off.hire_lines = read_off_hire(r, in.mf_ytch, in.mf_fntch);
+  out.off = br_d_off(off, out.route, out.calls, in.list);
+  return out;
+}
+
 }  // namespace kelt

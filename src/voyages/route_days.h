@@ -137,4 +137,30 @@ route_periods read_periods(run& r, std::string_view kod_voy, xb::table* ports = 
 std::optional<std::vector<off_hire_line>> read_off_hire(run& r, std::string_view year,
                                                         std::string_view fixtn);
 
+// --- the whole step over the tables
+
+// What the engine knows of the voyage when it takes the route step.
+struct route_step_input {
+  std::string kod_voy;
+  xb::datetime commen_day;
+  std::string v_stch;
+  std::string mf_ytch;           // for kind "I": the parent time charter's year (4 digits) ...
+  std::string mf_fntch;          // ... and number
+  print_bas* list = nullptr;     // the host's print list when printing
+  voy_det_writer voy_det;        // the VOY_DET rows, when printing
+  xb::table* act_voy = nullptr;  // the caller's open ACT_VOY, else opened for the read
+  xb::table* ports = nullptr;    // an open PORTS for the printed names
+};
+
+struct route_step_result {
+  route_days route;
+  off_days off;
+  std::vector<route_call> calls;  // the voyage's calls as read
+};
+
+// Reads the voyage's calls and periods (and for kind "I" the off-hire lines of year mf_ytch),
+// then runs br_d_route and br_d_off with the run's spr_tchjux and spr_offbunjux. The route
+// and sheltering windows' duration refresh and the operating details take it without list.
+route_step_result route_and_off(run& r, const route_step_input& in);
+
 }  // namespace kelt

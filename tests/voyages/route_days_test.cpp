@@ -14,6 +14,7 @@
 #include "platform/xbase/rows.h"
 #include "platform/xbase/table.h"
 #include "platform/xbase/text.h"
+#include "voyages/bunk_result.h"
 
 namespace kelt::testing {
 namespace {
@@ -379,6 +380,94 @@ TEST_F(route_days_test, reads_calls_periods_and_off_hire_lines_of_the_year_table
   EXPECT_EQ((*lines)[0].l_dfrom, at("01.03.2005 00:00"));
   EXPECT_EQ(r.cur_year, "2005");
   EXPECT_EQ(r.areas.area_of("FINAL"), 0);
+}
+
+TEST_F(route_days_test, the_whole_step_of_a_chartered_in_voyage_over_the_year_tables) {
+  r.spr.spr_tchjux = true;
+  r.spr.spr_offbunjux = true;
+  r.spr.spr_cur = "USD";
+  add_rows(make("ACT_VOY"), {{{"kod_voy", "V002"},
+                              {"num_point", 1.0},
+                              {"kod_port", "P001"},
+                              {"st_port", "L"},
+                              {"arriv", at("03.03.2005 00:00")},
+                              {"depart", at("04.03.2005 00:00")}},
+                             {{"kod_voy", "V002"},
+                              {"num_point", 2.0},
+                              {"kod_port", "P002"},
+                              {"st_port", "D"},
+                              {"arriv", at("08.03.2005 00:00")},
+                              {"depart", at("09.03.2005 00:00")}}});
+  add_rows(make("SHELT"), {{{"kod_voy", "V002"},
+                            {"typ_set", "S"},
+                            {"kod_port", "P002"},
+                            {"d_from", at("05.03.2005 00:00")},
+                            {"d_till", at("06.03.2005 00:00")}},
+                           {{"kod_voy", "V002"},
+                            {"typ_set", "H"},
+                            {"kod_port", "P001"},
+                            {"d_from", at("03.03.2005 12:00")},
+                            {"d_till", at("04.03.2005 00:00")},
+                            {"s_note", "OWNERS"}}});
+  add_rows(make("PORTS"), {{{"kod_port", "P001"}, {"name_port", "ROTTERDAM"}},
+                           {{"kod_port", "P002"}, {"name_port", "ANTWERP"}}});
+  std::filesystem::create_directories(dir("2004"));
+  make("HIRELINE", "2004");
+  add_rows(make("FINAL", "2004"), {{{"lh_fixcod", "0007"},
+                                    {"typ_frei", "D"},
+                                    {"l_dfrom", at("28.02.2005 00:00")},
+                                    {"l_dto", at("02.03.2005 00:00")}}});
+  ASSERT_EQ(opn_basa(r, "PORTS"), "PORTS");
+
+  const ship_rates ship{.cbunk1 = "IFO180", .cbunk2 = "MGO"};
+  route_step_input in{.kod_voy = "V002",
+                      .commen_day = at("01.03.2005 00:00"),
+                      .v_stch = "I",
+                      .mf_ytch = "2004",
+                      .mf_fntch = "0007",
+                      .list = &list,
+                      .voy_det =
+                          [&](print_bas& p, std::string_view opening, bool completion) {
+                            print_on_board(
+                                p, on_board_texts(opening, ship, false, completion ? 40 : 100, 150,
+                                                  completion ? 0 : 20, 400, {}, "USD"));
+                          },
+                      .ports = &r.areas.get("PORTS")};
+  const route_step_result s = route_and_off(r, in);
+  EXPECT_EQ(s.calls.size(), 2u);
+  EXPECT_DOUBLE_EQ(s.route.e_bq1, 2);
+  EXPECT_DOUBLE_EQ(s.route.e_sq1, 3);  // 4 laden less 1 sheltered
+  EXPECT_DOUBLE_EQ(s.route.e_tq1, 1);
+  EXPECT_DOUBLE_EQ(s.route.e_pq1, 2);
+  EXPECT_EQ(s.route.end_voy, at("09.03.2005 00:00"));
+  EXPECT_TRUE(s.route.isd);
+  EXPECT_NEAR(s.off.mdur_off, 1.5, 1e-9);       // 1 off-hire inside, 0.5 time off
+  EXPECT_NEAR(s.off.mdur_off_sea, 1, 1e-9);     // the off-hire's day on the first leg
+  EXPECT_NEAR(s.off.mdur_off_port, 0.5, 1e-9);  // the time off in the load port
+  const std::vector<row> expected = {
+      {"ROAT", "text= Load", "text1=ROTTERDAM", "text2=03.03.2005 00:00", "text3=04.03.2005 00:00",
+       "text4=2.000", "text5=  1.000"},
+      {"ROAT", "text= Disch", "text1=ANTWERP", "text2=08.03.2005 00:00", "text3=09.03.2005 00:00",
+       "text4=4.000(1.000)", "text5=  1.000"},
+      {"VOY_DET",
+       "text=Voyage COMMENCED 01.03.2005 00:00 IFO180 100.000mt Per 150.00USD    MGO  "
+       "20.000mt Per 400.00USD"},
+      {"VOY_DET",
+       "text=Voyage COMPLETED  09.03.2005 00:00 IFO180  40.000mt Per 150.00USD    MGO  "
+       " 0.000mt Per 400.00USD"},
+      {"OFF_ZAG", "zag=SHELTERING", "amo=Days"},
+      {"OFF_DET", "text=ANTWERP", "amo=  1.000 ds", "text1=05.03.2005 00:00 /06.03.2005 00:00"},
+      {"OFF_ZAG", "zag=OFF HIRE", "amo=Days"},
+      {"OFF_DET", "text= FROM 01.03.2005 00:00  TILL 02.03.2005 00:00", "amo= 1.000 ds"},
+      {"OFF_ZAG", "zag=TIME OFF FOR OWNERS ACCOUNT", "amo=Days"},
+      {"OFF_DET", "text=ROTTERDAM", "amo=  0.500 ds", "text1=03.03.2005 12:00 /04.03.2005 00:00",
+       "text2=OWNERS"},
+  };
+  EXPECT_EQ(rows(), expected);
+  EXPECT_EQ(r.cur_year, "2005");
+  for (const char* t : {"ACT_VOY", "SHELT", "FINAL", "HIRELINE"}) {
+    EXPECT_EQ(r.areas.area_of(t), 0) << t;
+  }
 }
 
 }  // namespace
