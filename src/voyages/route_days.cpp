@@ -157,7 +157,11 @@ off_days br_d_off(const off_input& in, const route_days& route,
   if (in.v_stch == "I" && in.hire_lines) {
     for (const off_hire_line& l : *in.hire_lines) {
       if (l.typ_frei != "D") continue;
-      const std::string overlap = interv(route.cf_vdate, route.end_voy, l.l_dfrom, l.l_dto);
+      // A line ending before it starts would overlap by negative days and lengthen the
+      // voyage: it overlaps nothing.
+      const std::string overlap = minus_d(l.l_dfrom, l.l_dto) > 0
+                                      ? interv(route.cf_vdate, route.end_voy, l.l_dfrom, l.l_dto)
+                                      : std::string();
       if (!overlap.empty()) {
         if (list && out.mdur_off == 0) heading(*list, "OFF HIRE");
         if (list) {

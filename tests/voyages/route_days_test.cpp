@@ -228,6 +228,7 @@ TEST_F(route_days_test, off_days_by_kind_of_voyage_and_settings) {
       {"D", at("28.02.2005 00:00"), at("02.03.2005 12:00"), "ENGINE"},
       {"H", at("09.03.2005 00:00"), at("10.03.2005 12:00"), "NOT OFF-HIRE"},
       {"D", at("20.04.2005 00:00"), at("21.04.2005 00:00"), "OUTSIDE"},
+      {"D", at("12.03.2005 00:00"), at("11.03.2005 00:00"), "TILL BEFORE FROM"},
       // 1.000 at sea before the arrival of 10.03, 0.500 in port after it
       {"D", at("09.03.2005 00:00"), at("10.03.2005 12:00"), "WEATHER"},
   };
