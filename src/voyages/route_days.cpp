@@ -229,11 +229,16 @@ std::vector<route_call> read_calls(run& r, std::string_view kod_voy, xb::table* 
   return calls;
 }
 
-route_periods read_periods(run& r, std::string_view kod_voy, xb::table* ports) {
+route_periods read_periods(run& r, std::string_view kod_voy, xb::table* ports, xb::table* shelt) {
   route_periods out;
-  own_open shelt(r, "SHELT");
-  if (!shelt.is_open()) return out;
-  xb::table& t = shelt.table();
+  std::optional<own_open> own;
+  if (!shelt) {
+    own.emplace(r, "SHELT");
+    if (!own->is_open()) return out;
+    shelt = &own->table();
+  }
+  xb::table& t = *shelt;
+  keep_place place(t);
   t.set_order("KOD_VOY");
   const std::string key = tag_key(t, {{"kod_voy", kod_voy}});
   for (t.seek(xb::value(key)); !t.eof() && t.text("kod_voy") == key; t.skip()) {
@@ -279,7 +284,7 @@ std::optional<std::vector<off_hire_line>> read_off_hire(run& r, std::string_view
 route_step_result route_and_off(run& r, const route_step_input& in) {
   route_step_result out;
   out.calls = read_calls(r, in.kod_voy, in.ports, in.act_voy);
-  route_periods periods = read_periods(r, in.kod_voy, in.ports);
+  route_periods periods = read_periods(r, in.kod_voy, in.ports, in.shelt);
   out.route = br_d_route(in.commen_day, out.calls, periods.shelter, in.list, in.voy_det);
   off_input off{in.v_stch, r.spr.spr_tchjux, r.spr.spr_offbunjux, std::nullopt,
                 std::move(periods.time_off)};

@@ -129,8 +129,10 @@ std::string port_name_of(xb::table& ports, std::string_view kod_port);
 // ports: an open PORTS for the names, nullptr for none. No table gives no calls.
 std::vector<route_call> read_calls(run& r, std::string_view kod_voy, xb::table* ports = nullptr,
                                    xb::table* act_voy = nullptr);
-// The voyage's sheltering and time-off periods, from SHELT of cur_year opened for the read.
-route_periods read_periods(run& r, std::string_view kod_voy, xb::table* ports = nullptr);
+// The voyage's sheltering and time-off periods. shelt: the caller's open SHELT, read and left
+// on its order and record; nullptr: SHELT of cur_year opened for the read and closed.
+route_periods read_periods(run& r, std::string_view kod_voy, xb::table* ports = nullptr,
+                           xb::table* shelt = nullptr);
 // The hire statement lines of time-charter fixture fixtn in year: those of FINAL, else, when
 // FINAL holds none of the fixture, those of HIRELINE; nullopt when the year has no FINAL.
 // cur_year is left as it was.
@@ -150,6 +152,7 @@ struct route_step_input {
   voy_det_writer voy_det;        // the VOY_DET rows, when printing
   xb::table* act_voy = nullptr;  // the caller's open ACT_VOY, else opened for the read
   xb::table* ports = nullptr;    // an open PORTS for the printed names
+  xb::table* shelt = nullptr;    // the caller's open SHELT, else opened for the read
 };
 
 struct route_step_result {

@@ -351,6 +351,14 @@ TEST_F(route_days_test, reads_calls_periods_and_off_hire_lines_of_the_year_table
   EXPECT_EQ(read_calls(r, "V001").size(), 2u);  // opened for the read and closed
   EXPECT_EQ(r.areas.area_of("ACT_VOY"), 0);
 
+  ASSERT_EQ(opn_basa(r, "SHELT"), "SHELT");
+  xb::table* shelt = &r.areas.get("SHELT");
+  shelt->set_order("KOD_SET");
+  shelt->go(3);
+  EXPECT_EQ(read_periods(r, "V001", ports, shelt).shelter.size(), 1u);
+  EXPECT_EQ(shelt->order(), "KOD_SET");
+  EXPECT_EQ(shelt->recno(), 3u);
+  r.areas.close("SHELT");
   const route_periods p = read_periods(r, "V001", ports);
   ASSERT_EQ(p.time_off.size(), 1u);
   EXPECT_EQ(p.time_off[0].name_port, "ANTWERP");
