@@ -78,6 +78,14 @@ void split_off(const std::vector<port_stay>& stays, const route_days& route,
 
 }  // namespace
 
+void print_route(print_bas& list, std::string_view vessel, std::string_view num_voy,
+                 std::string_view v_fixtn) {
+  put_row(list, "ROUTE",
+          std::string(xb::trim(vessel)) + "  Voy " + std::string(xb::trim(num_voy)) + "  Fixt " +
+              std::string(xb::trim(v_fixtn)),
+          {}, {}, {});
+}
+
 std::string commenced_words(const xb::datetime& cf_vdate) {
   return "Voyage COMMENCED " + when(cf_vdate) + " ";
 }

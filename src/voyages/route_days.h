@@ -18,9 +18,10 @@
 //   3. For a voyage of kind "I": lines = read_off_hire(r, mf_ytch, mf_fntch).
 //   4. off = br_d_off({v_stch, spr_tchjux, spr_offbunjux, lines, periods.time_off}, route,
 //      calls, list): overlaps through interv, the sea and port split through interv_root.
-// Rows in the order written: ROAT per call, VOY_DET (through voy_det), OFF_ZAG "SHELTERING" +
-// OFF_DET per sheltering period, OFF_ZAG "OFF HIRE" + OFF_DET per overlapping off-hire line,
-// OFF_ZAG "TIME OFF FOR OWNERS ACCOUNT" + OFF_DET per time-off period.
+// Rows in the order written (after the engine's ROUTE row, print_route): ROAT per call, VOY_DET
+// (through voy_det), OFF_ZAG "SHELTERING" + OFF_DET per sheltering period, OFF_ZAG "OFF HIRE" +
+// OFF_DET per overlapping off-hire line, OFF_ZAG "TIME OFF FOR OWNERS ACCOUNT" + OFF_DET per
+// time-off period.
 #include <functional>
 #include <optional>
 #include <string>
@@ -90,6 +91,11 @@ struct off_days {
 // opening words, e.g. "Voyage COMMENCED 01.03.2005 00:00 ".
 using voy_det_writer =
     std::function<void(print_bas& list, std::string_view opening, bool completion)>;
+
+// The heading row ROUTE of a voyage file (the engine writes it before the route step): text
+// "<vessel>  Voy <num_voy>  Fixt <v_fixtn>", each without surrounding blanks.
+void print_route(print_bas& list, std::string_view vessel, std::string_view num_voy,
+                 std::string_view v_fixtn);
 
 // The commencement and completion words of the VOY_DET rows, the time "" when empty.
 std::string commenced_words(const xb::datetime& cf_vdate);

@@ -194,10 +194,12 @@ TEST_F(route_days_test, prints_the_calls_the_voyage_lines_and_the_sheltering) {
     p.new_plist("", "VOY_DET");
     p.new_plist(opening);
   };
+  print_route(list, "ANNA ", "  7", "0012");
   br_d_route(at("01.03.2005 00:00"), calls, shelter, &list, voy_det);
   EXPECT_EQ(openings, (std::vector<std::string>{"Voyage COMMENCED 01.03.2005 00:00 |start",
                                                 "Voyage COMPLETED   |end"}));
   const std::vector<row> expected = {
+      {"ROUTE", "text=ANNA  Voy 7  Fixt 0012"},
       {"ROAT", "text= Load", "text1=NP001", "text2=03.03.2005 00:00", "text3=04.03.2005 00:00",
        "text4=2.000", "text5=  1.000"},
       {"ROAT", "text= Disch", "text1=NP002", "text2=10.03.2005 00:00", "text4=6.000(1.500)",
