@@ -212,54 +212,55 @@ std::string port_name_of(xb::table& ports, std::string_view kod_port) {
   return name;
 }
 
+namespace {
+
+// Calls each row of voyage kod_voy in table name's tag (whose key begins with kod_voy): of
+// the caller's open table given, left on its order and record, or else of the table of
+// cur_year opened for the walk and closed.
+template <class Row>
+void walk_voyage(run& r, std::string_view name, std::string_view tag, xb::table* given,
+                 std::string_view kod_voy, Row&& row) {
+  std::optional<own_open> own;
+  if (!given) {
+    own.emplace(r, name);
+    if (!own->is_open()) return;
+    given = &own->table();
+  }
+  xb::table& t = *given;
+  keep_place place(t);
+  t.set_order(tag);
+  const std::string key = tag_key(t, {{"kod_voy", kod_voy}});
+  for (t.seek(xb::value(key)); !t.eof() && t.text("kod_voy") == key; t.skip()) row(t);
+}
+
+std::string trimmed(const xb::table& t, std::string_view field) {
+  return std::string(xb::trim_right(t.text(field)));
+}
+
+}  // namespace
+
 std::vector<route_call> read_calls(run& r, std::string_view kod_voy, xb::table* ports,
                                    xb::table* act_voy) {
   std::vector<route_call> calls;
-  std::optional<own_open> own;
-  if (!act_voy) {
-    own.emplace(r, "ACT_VOY");
-    if (!own->is_open()) return calls;
-    act_voy = &own->table();
-  }
-  xb::table& t = *act_voy;
-  keep_place place(t);
-  t.set_order("ACT_VOY");
-  const std::string key = tag_key(t, {{"kod_voy", kod_voy}});
-  for (t.seek(xb::value(key)); !t.eof() && t.text("kod_voy") == key; t.skip()) {
-    route_call c;
-    c.kod_port = std::string(xb::trim_right(t.text("kod_port")));
-    c.st_port = std::string(xb::trim_right(t.text("st_port")));
-    c.arriv = t.dtm("arriv");
-    c.depart = t.dtm("depart");
+  walk_voyage(r, "ACT_VOY", "ACT_VOY", act_voy, kod_voy, [&](const xb::table& t) {
+    route_call c{
+        trimmed(t, "kod_port"), {}, trimmed(t, "st_port"), t.dtm("arriv"), t.dtm("depart")};
     if (ports) c.name_port = port_name_of(*ports, c.kod_port);
     calls.push_back(std::move(c));
-  }
+  });
   return calls;
 }
 
 route_periods read_periods(run& r, std::string_view kod_voy, xb::table* ports, xb::table* shelt) {
   route_periods out;
-  std::optional<own_open> own;
-  if (!shelt) {
-    own.emplace(r, "SHELT");
-    if (!own->is_open()) return out;
-    shelt = &own->table();
-  }
-  xb::table& t = *shelt;
-  keep_place place(t);
-  t.set_order("KOD_VOY");
-  const std::string key = tag_key(t, {{"kod_voy", kod_voy}});
-  for (t.seek(xb::value(key)); !t.eof() && t.text("kod_voy") == key; t.skip()) {
-    route_period s;
-    s.kod_port = std::string(xb::trim_right(t.text("kod_port")));
-    s.d_from = t.dtm("d_from");
-    s.d_till = t.dtm("d_till");
-    s.s_note = std::string(xb::trim_right(t.text("s_note")));
+  walk_voyage(r, "SHELT", "KOD_VOY", shelt, kod_voy, [&](const xb::table& t) {
+    route_period s{
+        trimmed(t, "kod_port"), {}, t.dtm("d_from"), t.dtm("d_till"), trimmed(t, "s_note")};
     if (ports) s.name_port = port_name_of(*ports, s.kod_port);
     const std::string kind = t.text("typ_set");
     if (kind == "S") out.shelter.push_back(std::move(s));
     if (kind == "H") out.time_off.push_back(std::move(s));
-  }
+  });
   return out;
 }
 
