@@ -17,28 +17,6 @@ bool one_of(std::string_view code, std::string_view codes) {
   return c.size() == 1 && codes.find(c) != std::string_view::npos;
 }
 
-// Keeps the caller's order and record, whatever a walk in another tag does meanwhile.
-class keep_place {
- public:
-  explicit keep_place(xb::table& t) : t_(t), order_(t.order()), recno_(t.recno()) {}
-  keep_place(const keep_place&) = delete;
-  keep_place& operator=(const keep_place&) = delete;
-  ~keep_place() {
-    try {
-      t_.set_order(order_);
-      t_.go(recno_);
-    } catch (const xb::xbase_error&) {
-    }
-  }
-  // The walk found what it sought: stay there (in the caller's order).
-  void stay() { recno_ = t_.recno(); }
-
- private:
-  xb::table& t_;
-  std::string order_;
-  uint32_t recno_;
-};
-
 // The current row, locked, deleted and unlocked. False when the lock was given up or another
 // user deleted the row first.
 bool remove_current(run& r, std::string_view alias, xb::table& t) {

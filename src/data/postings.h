@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/run.h"
+#include "platform/xbase/error.h"
 #include "platform/xbase/table.h"
 
 namespace kelt {
@@ -79,6 +80,28 @@ inline constexpr std::string_view pays_out = "PAYS OUT";
 inline constexpr std::string_view saldo = "SALDO";
 
 }  // namespace posting
+
+// Keeps the caller's order and record, whatever a walk in another tag does meanwhile.
+class keep_place {
+ public:
+  explicit keep_place(xb::table& t) : t_(t), order_(t.order()), recno_(t.recno()) {}
+  keep_place(const keep_place&) = delete;
+  keep_place& operator=(const keep_place&) = delete;
+  ~keep_place() {
+    try {
+      t_.set_order(order_);
+      t_.go(recno_);
+    } catch (const xb::xbase_error&) {
+    }
+  }
+  // The walk found what it sought: stay there (in the caller's order).
+  void stay() { recno_ = t_.recno(); }
+
+ private:
+  xb::table& t_;
+  std::string order_;
+  uint32_t recno_;
+};
 
 // A key of a tag of t: each text laid out in its field's width, in order, as the tag holds
 // it ({"kod_voy", v}, {"r_kod", "D"}, {"kod_act", a} seeks one port call's section).

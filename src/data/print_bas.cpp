@@ -111,6 +111,13 @@ bool print_bas::new_plist(std::string_view text, std::string_view new_id, const 
   return true;
 }
 
+bool print_bas::set_id(std::string_view id) {
+  xb::table* t = table();
+  if (!t || t->eof()) return false;
+  put_text(*t, "id", id);
+  return true;
+}
+
 bool print_bas::zap_print_rp() {
   xb::table* t = table();
   if (!t) return false;

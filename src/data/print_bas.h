@@ -51,6 +51,10 @@ class print_bas {
   // the column prints no more.
   bool new_plist(std::string_view text, std::string_view new_id = {}, const opt_text& zag = {},
                  const opt_text& amo = {}, const std::vector<opt_text>& cols = {});
+  // Changes the kind of the current row (the last one added), keeping its contents and its
+  // print position: a block's last row takes the kind that prints it as the block's end.
+  // False, changing nothing, when there is no current row.
+  bool set_id(std::string_view id);
   // Removes every row.
   bool zap_print_rp();
 

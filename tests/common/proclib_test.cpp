@@ -12,6 +12,7 @@
 #include "common/memo_file_helpers.h"
 #include "common/text_helpers.h"
 #include "common/time_helpers.h"
+#include "platform/xbase/text.h"
 #include "temp_dir.h"
 
 namespace kelt {
@@ -41,6 +42,31 @@ TEST(center, pads_before_and_optionally_after_or_cuts) {
         << "'" << r.text << "' in " << r.width << (r.pad_right ? " padded" : "");
   }
   EXPECT_EQ(center(ten, 75, false).size(), 42u);
+}
+
+TEST(wd, right_aligns_rounds_and_writes_a_number_too_wide_whole) {
+  struct row {
+    double n;
+    int w, d;
+    std::string expected;
+  };
+  const std::vector<row> rows = {
+      {4.5, 7, 3, "  4.500"},
+      {-12.345, 8, 2, "  -12.35"},  // halves away from zero
+      {0.125, 6, 2, "  0.13"},
+      {-0.001, 6, 2, "  0.00"},       // no minus on a rounded zero
+      {1000, 7, 3, "1000.000"},       // a duration of 1,000 days in 7.3
+      {1e9, 12, 2, "1000000000.00"},  // a thousand million in 12.2
+      {0.5, 3, 2, "0.50"},            // the leading zero is kept when too wide
+      {-99.999, 7, 3, "-99.999"},
+      {42, 4, 0, "  42"},
+      {std::numeric_limits<double>::quiet_NaN(), 5, 1, "     "},
+      {std::numeric_limits<double>::infinity(), 3, 0, "   "},
+  };
+  for (const row& r : rows) {
+    EXPECT_EQ(wd(r.n, r.w, r.d), r.expected) << r.n << " " << r.w << "." << r.d;
+    EXPECT_EQ(wd_left(r.n, r.w, r.d), std::string(xb::trim_left(r.expected))) << r.n;
+  }
 }
 
 TEST(minus_d, days_between_moments_rounded_half_away_from_zero) {

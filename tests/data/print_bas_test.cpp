@@ -179,6 +179,27 @@ TEST_F(print_bas_test, rows_print_by_position_and_equal_positions_in_the_order_a
   EXPECT_THAT(order(t), ElementsAre("Y/5", "Z/999"));
 }
 
+TEST_F(print_bas_test, set_id_relabels_the_current_row_keeping_its_contents) {
+  print_bas p(r);
+  xb::table& t = *p.table();
+  EXPECT_FALSE(p.set_id("X"));  // no row yet
+  p.new_pnam("A", 10);
+  p.new_plist("a", "RES_DET");
+  p.new_plist("last", "", "head", "12.00");
+  ASSERT_TRUE(p.set_id("RES_DET2"));
+  // The relabelled row is still current: the next call fills it.
+  p.new_plist("", "", std::nullopt, std::nullopt, {std::nullopt, std::nullopt, "Voy Profit"});
+  EXPECT_THAT(order(t), ElementsAre("A/10", "RES_DET2/999"));
+  t.go_bottom();
+  EXPECT_EQ(field(t, "text"), "last");
+  EXPECT_EQ(field(t, "zag"), "head");
+  EXPECT_EQ(field(t, "amo"), "12.00");
+  EXPECT_EQ(field(t, "text3"), "Voy Profit");
+  // An id longer than its column is cut to it, like every text of the list.
+  ASSERT_TRUE(p.set_id("ABCDEFGHIJKLMN"));
+  EXPECT_EQ(field(t, "id"), "ABCDEFGHIJK");
+}
+
 TEST_F(print_bas_test, an_owner_widens_a_column_keeping_fields_and_order) {
   print_bas p(r, print_bas::widened(print_bas::fields(), "text2", 60));
   xb::table& t = *p.table();
