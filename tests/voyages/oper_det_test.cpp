@@ -5,20 +5,29 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "../data/data_dir_fixture.h"
 #include "data/catalogue.h"
+#include "pdf_text.h"
+#include "platform/report/report.h"
 #include "platform/xbase/rows.h"
 #include "platform/xbase/table.h"
 #include "platform/xbase/text.h"
+#include "qt_app.h"
 
 namespace kelt::testing {
 namespace {
 
+namespace fs = std::filesystem;
 using row_fields = std::map<std::string, std::string>;
+
+::testing::Environment* const qt_env =
+    ::testing::AddGlobalTestEnvironment(new kelt_test::qt_environment_of<QGuiApplication>);
 
 const char* const print_fields[] = {"id",    "text",  "zag",   "amo",   "text1", "text2", "text3",
                                     "text4", "text5", "text6", "text7", "text8", "text9", "text10"};
@@ -213,6 +222,79 @@ TEST_F(oper_det_test, a_vessel_without_a_finished_voyage_gets_zeros_and_no_share
   for (const char* f : {"text", "amo", "text1", "text2"}) EXPECT_EQ(got[1].at(f), "") << f;
   EXPECT_EQ(got[1].at("id"), "ALT_PCT");
   EXPECT_EQ(got[2].at("id"), "PAUSE");
+}
+
+TEST_F(oper_det_test, the_details_layout_prints_every_row_kind) {
+  print_bas p(r);
+  run_it(p, "ANNA");
+  // The consumption analysis of the totals follows, as the engine adds it.
+  p.new_plist("", "CONS_ZAG");
+  p.new_plist("", "", std::string("IFO180/MGO CONSUMPTION"), std::string("Days"),
+              {"Total Reported", "Total Estimated", "Per Day Reported", "Per Day Estimated"});
+  p.new_plist("", "CONS_DET");
+  p.new_plist("Ports+Sheltering", "", std::nullopt, std::string("   3.250"),
+              {"  12.000/   1.000", "  10.000/", "   3.692/   0.308", "   3.077/"});
+  p.new_plist("", "CONS_TOT");
+  p.new_plist("", "", std::nullopt, std::string("  13.500"), {" 100.000/   4.500"});
+  const fs::path exe = fs::read_symlink("/proc/self/exe");
+  const fs::path reports = exe.parent_path().parent_path() / "resources" / "reports";
+  const report::document d = report::run(reports.string(), "DETAILS", *p.table());
+  const fs::path pdf = root_ / "details.pdf";
+  report::write_pdf(d, pdf.string());
+  const std::vector<std::string> pages = kelt_test::pdf_pages(pdf);
+  ASSERT_EQ(pages.size(), 1u);
+  const std::string& page = pages[0];
+  // Each row's figures in print order, the route as one text.
+  size_t at = 0;
+  for (const char* text : {"OPERATING DETAILS",
+                           "1",
+                           "01.03.2005 06:00",
+                           "ROTTERDAM-ANTWERP",
+                           "3.50",
+                           "4.25",
+                           "2.00",
+                           "0.25",
+                           "1.50",
+                           "80.000",
+                           "310.50",
+                           "4",
+                           "15.04.2005 12:00",
+                           "-HAMBURG",
+                           "20.000",
+                           "300.00",
+                           "4.500",
+                           "600.00",
+                           "Voyages",
+                           "2",
+                           "5.50",
+                           "5.25",
+                           "2.50",
+                           "0.75",
+                           "1.50",
+                           "100.000",
+                           "308.400",
+                           "4.500",
+                           "600.000",
+                           "Share of days",
+                           "39.29%",
+                           "37.50%",
+                           "17.86%",
+                           "5.36%",
+                           "IFO180/MGO CONSUMPTION",
+                           "Days",
+                           "Total Reported",
+                           "Per Day Estimated",
+                           "Ports+Sheltering",
+                           "3.250",
+                           "12.000/",
+                           "1.000",
+                           "13.500",
+                           "100.000/",
+                           "Page 1"}) {
+    const size_t found = page.find(text, at);
+    ASSERT_NE(found, std::string::npos) << text << " after " << at << "\n" << page;
+    at = found + std::string(text).size();
+  }
 }
 
 }  // namespace
