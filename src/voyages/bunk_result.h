@@ -39,6 +39,13 @@ struct bunk_lot {
 };
 using bunk_lots = std::vector<bunk_lot>;
 
+// The lots of one voyage as lot costing leaves them: on board at the start, consumed (type 1
+// lots first, in the order taken) and left at the end. Only lot costing fills them; a run
+// without it leaves them as they were.
+struct voyage_lots {
+  bunk_lots vosgren_begin, vosgren_cons, vosgren_end;
+};
+
 // The vessel's rated figures (SHIPFILE): consumption per day laden, ballast and in port of
 // bunker type 1 and 2 in tonnes, speeds in knots, and the two bunker type names as stored.
 struct ship_rates {

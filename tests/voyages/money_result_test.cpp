@@ -189,6 +189,14 @@ TEST_F(money_test, freight_percent_over_the_lines_and_no_lines) {
   EXPECT_EQ(two.cargo_cod, "K001K001");
   EXPECT_EQ(two.cargo_qty, "25000.000 MT25000.000 MT");
   EXPECT_DOUBLE_EQ(two.total_cargo, 50000);
+
+  // Over the caller's EXPENS the same figures, and its order and record are put back.
+  own_open ex(r, "EXPENS");
+  ex.table().set_order("P_KOD");
+  ex.table().go(2);
+  EXPECT_DOUBLE_EQ(br_d_frt(r, v, ex.alias(), nullptr).nfrei, 5695);
+  EXPECT_EQ(ex.table().order(), "P_KOD");
+  EXPECT_EQ(ex.table().recno(), 2u);
 }
 
 TEST_F(money_test, freight_rows_field_by_field) {
