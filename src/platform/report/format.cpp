@@ -169,18 +169,24 @@ std::string format_value(const xb::value& v, const item& it) {
   return "";
 }
 
-std::string cp437_to_utf8(std::string_view bytes) {
+namespace {
+
+// The bytes of a code page that keeps ASCII below 128, drawn by its table above.
+std::string high_to_utf8(std::string_view bytes, const char16_t (&high)[128]) {
   std::string out;
   out.reserve(bytes.size() * 2);
-  for (unsigned char c : bytes) put_utf8(out, c < 0x80 ? c : cp437_high[c - 0x80]);
+  for (unsigned char c : bytes) put_utf8(out, c < 0x80 ? c : high[c - 0x80]);
   return out;
 }
 
+}  // namespace
+
+std::string cp437_to_utf8(std::string_view bytes) {
+  return high_to_utf8(bytes, cp437_high);
+}
+
 std::string cp1251_to_utf8(std::string_view bytes) {
-  std::string out;
-  out.reserve(bytes.size() * 2);
-  for (unsigned char c : bytes) put_utf8(out, c < 0x80 ? c : cp1251_high[c - 0x80]);
-  return out;
+  return high_to_utf8(bytes, cp1251_high);
 }
 
 std::string to_utf8(std::string_view bytes, charset cs) {
