@@ -17,6 +17,7 @@ std::string format_value(const xb::value& v, const item& it);
 std::string apply_picture(double n, std::string_view picture);
 // Table texts are bytes of a code page; the page is drawn in UTF-8.
 std::string cp437_to_utf8(std::string_view bytes);
+std::string cp1251_to_utf8(std::string_view bytes);
 std::string to_utf8(std::string_view bytes, charset cs);
 
 }  // namespace report

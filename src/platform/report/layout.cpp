@@ -319,7 +319,8 @@ class parser {
       if (!it.reset.empty() && it.calc == calc::none) fail("reset belongs to a field with calc");
       if (it.stretch && b.kind == band_kind::page_footer) fail("a page footer cannot stretch");
       it.charset = choice<report::charset>(
-          "charset", charset::cp1252, {{"cp1252", charset::cp1252}, {"cp437", charset::cp437}});
+          "charset", charset::cp1252,
+          {{"cp1252", charset::cp1252}, {"cp437", charset::cp437}, {"cp1251", charset::cp1251}});
     } else if (n == QLatin1String("line")) {
       it.kind = item_kind::line;
       check_attrs({"x1", "y1", "x2", "y2", "width", "print_when"});

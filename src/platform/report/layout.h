@@ -33,7 +33,8 @@
 // Items (x, y, w, h in mm from the band's top left corner inside the left margin):
 //   <text x y w h font align="left|center|right">Static text</text>
 //   <field x y w h font align expr="amount" width="12" decimals="2" picture="999 999.99"
-//          print_when="..." stretch="false" calc="sum|..." reset="..." charset="cp1252|cp437"/>
+//          print_when="..." stretch="false" calc="sum|..." reset="..."
+//          charset="cp1252|cp437|cp1251"/>
 //       picture: 9 or # a digit, '.' the decimal point, ',' or blank a separator shown only
 //       between digits, any other character as it stands; "@Z " prints zero as blank, "@! "
 //       upper-cases a text. stretch: the text wraps in w and the band grows to hold it,
@@ -54,7 +55,7 @@ namespace report {
 
 enum class item_kind { text, field, line, box, picture };
 enum class align { left, center, right };
-enum class charset { cp1252, cp437 };
+enum class charset { cp1252, cp437, cp1251 };
 enum class calc { none, sum, count, avg, min, max };
 
 struct font_def {

@@ -92,6 +92,12 @@ TEST(report_format, table_bytes_become_utf8_by_their_code_page) {
   std::string u = report::cp437_to_utf8(all);
   EXPECT_EQ(u.substr(0, 2), "\u00c7");
   EXPECT_EQ(u.substr(u.size() - 2), "\u00a0");
+  // Windows-1251: the Cyrillic alphabet from 0xC0, Yo and the signs between.
+  EXPECT_EQ(report::to_utf8("\xcf\xf0\xe8\xe2\xe5\xf2 \xa8\xb8 \xb9", report::charset::cp1251),
+            "\u041f\u0440\u0438\u0432\u0435\u0442 \u0401\u0451 \u2116");
+  const std::string cyr = report::cp1251_to_utf8(all);
+  EXPECT_EQ(cyr.substr(cyr.size() - 2), "\u044f");
+  EXPECT_EQ(cyr.substr(0, 2), "\u0402");
 }
 
 }  // namespace
