@@ -30,5 +30,15 @@ TEST(append_rows, stores_named_fields_in_order_and_leaves_no_half_row) {
   EXPECT_EQ(t->reccount(), 2u);
 }
 
+TEST(append_rows, stores_a_named_memo) {
+  kelt_test::temp_dir tmp("rows");
+  const std::string p = tmp.file("rows.dbf");
+  table::create(p, structure{field_def::c("kod", 4), field_def::m("rem")});
+  auto t = table::open(p);
+  append_rows(*t, {{{"kod", value("A1")}, {"rem", value("first line\r\nsecond")}}});
+  t->go_top();
+  EXPECT_EQ(t->memo("rem"), "first line\r\nsecond");
+}
+
 }  // namespace
 }  // namespace xb
