@@ -57,17 +57,10 @@ class calk_test : public testing::data_dir {
                         {"amount_acc", p.amount_acc},
                         {"amount_dm", p.amount_dm}});
     }
-    xb::table& t = r.areas.open(path_of("EXPENS", year), {.alias = "SETUP", .area = 5});
-    xb::append_rows(t, values);
-    r.areas.close("SETUP");
+    append_to("EXPENS", values, year);
   }
 
-  xb::table& expens() {
-    if (!r.areas.find("EXPENS")) {
-      EXPECT_EQ(opn_basa(r, "EXPENS", 0, false, 0, true), "EXPENS");
-    }
-    return *r.areas.find("EXPENS");
-  }
+  xb::table& expens() { return catalogued("EXPENS"); }
   // Puts EXPENS on the posting with that key, in the given order.
   xb::table& on(const std::string& p_kod, const std::string& order) {
     xb::table& t = expens();

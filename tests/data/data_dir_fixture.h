@@ -8,11 +8,13 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/run.h"
 #include "data/catalogue.h"
 #include "data/tables.h"
 #include "platform/msg/scripted.h"
+#include "platform/xbase/rows.h"
 #include "temp_dir.h"
 
 namespace kelt::testing {
@@ -66,6 +68,21 @@ class data_dir : public ::testing::Test {
     if (!t) t = find_table(name);
     create_table(*t, path);
     return path;
+  }
+  // Appends rows to a table of the data directory through the run's own session, leaving it
+  // closed.
+  void append_to(std::string_view name, const std::vector<xb::row_values>& rows,
+                 std::string_view year = {}) {
+    xb::table& t = r.areas.open(path_of(name, year), {.alias = "SETUP", .area = 5});
+    xb::append_rows(t, rows);
+    r.areas.close("SETUP");
+  }
+  // The catalogued table under its own alias, opened through the catalogue when it is not open.
+  xb::table& catalogued(const std::string& name) {
+    if (!r.areas.find(name)) {
+      EXPECT_EQ(opn_basa(r, name, 0, false, 0, true), name);
+    }
+    return *r.areas.find(name);
   }
   std::string dir(std::string_view sub) const {
     return sub.empty() ? (company_ / "soft").string() : (company_ / "soft" / sub).string();

@@ -46,17 +46,10 @@ class postings_test : public testing::data_dir {
                         {"dat_exp", p.dat_exp},
                         {"amount", p.amount}});
     }
-    xb::table& t = r.areas.open(path_of("EXPENS", year), {.alias = "SETUP", .area = 5});
-    xb::append_rows(t, values);
-    r.areas.close("SETUP");
+    append_to("EXPENS", values, year);
   }
 
-  xb::table& expens() {
-    if (!r.areas.find("EXPENS")) {
-      EXPECT_EQ(opn_basa(r, "EXPENS", 0, false, 0, true), "EXPENS");
-    }
-    return *r.areas.find("EXPENS");
-  }
+  xb::table& expens() { return catalogued("EXPENS"); }
   // The keys left in the table, in key order.
   std::vector<std::string> keys_left(const std::string& year = {}) {
     auto t = xb::table::open(path_of("EXPENS", year));
