@@ -77,6 +77,27 @@ class data_dir : public ::testing::Test {
     xb::append_rows(t, rows);
     r.areas.close("SETUP");
   }
+  // A table file of an older shape, with its rows, where the catalogue finds the table.
+  void old_file(std::string_view name, const xb::structure& s,
+                const std::vector<xb::row_values>& rows, std::string_view year = {}) {
+    const std::string path = path_of(name, year);
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    xb::table::create(path, s);
+    auto t = xb::table::open(path, {.exclusive = true});
+    xb::append_rows(*t, rows);
+  }
+  // The open table's field of that name (a failure, and a blank field, when it has none).
+  static xb::field_def field_in(const xb::table& t, const char* name) {
+    const int i = t.fields().find(name);
+    EXPECT_GE(i, 0) << name;
+    return i < 0 ? xb::field_def{} : t.fields()[i];
+  }
+  // The texts of the wait messages shown so far.
+  std::vector<std::string> wait_texts() const {
+    std::vector<std::string> v;
+    for (const auto& w : m.waits) v.push_back(w.text);
+    return v;
+  }
   // The catalogued table under its own alias, opened through the catalogue when it is not open.
   xb::table& catalogued(const std::string& name) {
     if (!r.areas.find(name)) {

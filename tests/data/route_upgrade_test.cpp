@@ -39,11 +39,6 @@ class route_upgrade_test : public data_dir {
     }
     return path;
   }
-  std::vector<std::string> wait_texts() const {
-    std::vector<std::string> v;
-    for (const auto& w : m.waits) v.push_back(w.text);
-    return v;
-  }
 };
 
 TEST_F(route_upgrade_test, older_widths_become_two_digits_with_the_rows_kept) {
