@@ -1,6 +1,7 @@
 #pragma once
 // Other users as processes of their own: a forked child running a function, a gate that
-// holds children until the parent lets them all go at one moment, and one-byte messages.
+// holds children until the parent lets them all go at one moment, one-byte messages, and
+// commands whose output a test reads.
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,8 +10,21 @@
 #include <cstdio>
 #include <functional>
 #include <stdexcept>
+#include <string>
 
 namespace kelt_test {
+
+// Runs a shell command (a reader of our files in another language, say) and returns what it
+// wrote to its standard output.
+inline std::string run_command(const std::string& command) {
+  std::string out;
+  FILE* p = ::popen(command.c_str(), "r");
+  if (!p) return out;
+  char buf[4096];
+  for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+  ::pclose(p);
+  return out;
+}
 
 // Runs fn in a forked child; the child's exit code is fn's result (99 when it threw). A child
 // not waited for is killed and reaped when the object goes.

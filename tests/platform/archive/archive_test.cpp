@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "archive_builders.h"
+#include "child_process.h"
 #include "dir_tree.h"
 #include "files.h"
 #include "temp_dir.h"
@@ -22,16 +23,6 @@ using kelt_test::read_file;
 using kelt_test::write_file;
 
 namespace {
-
-std::string run(const std::string& command) {
-  std::string out;
-  FILE* p = ::popen(command.c_str(), "r");
-  if (!p) return out;
-  char buf[4096];
-  for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-  ::pclose(p);
-  return out;
-}
 
 bool year_or_class(const std::string& folder) {
   return folder == "2004" || folder == "CLASS";
@@ -58,7 +49,7 @@ TEST(archive, zip_is_read_back_by_a_second_reader_and_replaces_the_old_one_whole
       "for i in sorted(z.infolist(), key=lambda i: i.filename):\n"
       "    print(i.filename, i.file_size, z.read(i).hex() if i.file_size < 100 else '')\n";
   write_file(d / "read.py", script);
-  EXPECT_EQ(run("python3 " + d.file("read.py") + " " + d.file("kt_2004.zip")),
+  EXPECT_EQ(kelt_test::run_command("python3 " + d.file("read.py") + " " + d.file("kt_2004.zip")),
             "2004/ 0 \n"
             "2004/VOYAGE.DBF 9 30766f7961676500"
             "1a\n"

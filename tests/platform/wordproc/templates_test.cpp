@@ -1,0 +1,130 @@
+#include "platform/wordproc/templates.h"
+
+#include <gtest/gtest.h>
+
+#include <pugixml.hpp>
+#include <string>
+#include <string_view>
+
+#include "files.h"
+#include "platform/wordproc/document.h"
+#include "temp_dir.h"
+
+namespace {
+
+using kelt_test::write_file;
+
+TEST(templates, a_template_name_is_sought_as_its_dotx_file) {
+  kelt_test::temp_dir d("word_dot");
+  write_file(d / "FIXTURE.dotx", "t");
+  write_file(d / "commiss.dotx", "t");
+  write_file(d / "FREIGHT.DOT", "an old binary template");
+  struct {
+    const char* name;
+    const char* file;
+  } const cases[] = {
+      {"FIXTURE.DOT", "FIXTURE.dotx"},     {"FIXTURE.DOT  ", "FIXTURE.dotx"},
+      {"fixture.dot", "FIXTURE.dotx"},     {"COMMISS.DOT", "commiss.dotx"},
+      {"FIXTURE", "FIXTURE.dotx"},         {"FREIGHT.DOT", "FREIGHT.dotx"},  // not there: as made
+      {"FREIGHT_2.DOT", "FREIGHT_2.dotx"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(wp::template_file(d.file(""), c.name), d.file(c.file));
+}
+
+// Where a bookmark stands: outside a table, or in cell `cell` of a row of `cells`, and whether
+// that row is its table's last (so that moving on from its last cell adds rows like it).
+struct place {
+  int cells = 0;
+  int cell = 0;
+  bool last_row = false;
+  bool operator==(const place&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& o, const place& p) {
+  return o << "{" << p.cells << ", " << p.cell << ", " << p.last_row << "}";
+}
+
+std::optional<place> place_of(const std::string& xml, std::string_view bookmark) {
+  pugi::xml_document d;
+  if (!d.load_string(xml.c_str())) return std::nullopt;
+  pugi::xml_node mark = d.find_node([&](pugi::xml_node n) {
+    return std::string_view(n.name()) == "w:bookmarkStart" &&
+           bookmark == n.attribute("w:name").value();
+  });
+  if (!mark) return std::nullopt;
+  pugi::xml_node cell = mark;
+  while (cell && std::string_view(cell.name()) != "w:tc") cell = cell.parent();
+  if (!cell) return place{};
+  place p;
+  for (pugi::xml_node c : cell.parent().children("w:tc")) {
+    if (c == cell) p.cell = p.cells;
+    ++p.cells;
+  }
+  p.last_row = !cell.parent().next_sibling("w:tr");
+  return p;
+}
+
+// The shipped templates hold the bookmarks their generators go to, in tables whose rows fit
+// the generators' walk from cell to cell.
+TEST(templates, each_shipped_template_holds_the_bookmarks_of_its_generator) {
+  const place text{};
+  struct {
+    const char* tmpl;
+    const char* bookmark;
+    place where;
+  } const cases[] = {
+      // fixture note: label and value pairs, a pair a row
+      {"FIXTURE", "tab_frt", {2, 0, true}},
+      {"FIXTURE", "terms", {2, 0, true}},
+      // commission invoice: a voyage a row; text, currency and amount; the total's currency
+      // and amount after its label
+      {"COMMISS", "to", text},
+      {"COMMISS", "inv_date", {2, 1, false}},
+      {"COMMISS", "inv_no", {2, 1, false}},
+      {"COMMISS", "vessel", {2, 1, true}},
+      {"COMMISS", "lport", {1, 0, true}},
+      {"COMMISS", "tab_frt", {3, 0, true}},
+      {"COMMISS", "tab_tot", {3, 1, true}},
+      // freight invoice: ports and cargo four to a row
+      {"FREIGHT", "to", text},
+      {"FREIGHT", "inv_date", {2, 1, false}},
+      {"FREIGHT", "inv_no", {2, 1, false}},
+      {"FREIGHT", "vessel", {2, 1, true}},
+      {"FREIGHT", "lport", {4, 0, true}},
+      {"FREIGHT", "tab_frt", {3, 0, true}},
+      {"FREIGHT", "tab_tot", {3, 1, true}},
+      {"FREIGHT", "amo_tot", text},
+      // the layout with the description and its amount in two columns
+      {"FREIGHT_2", "to", text},
+      {"FREIGHT_2", "vessel", {2, 1, false}},
+      {"FREIGHT_2", "cpdate", {2, 1, false}},
+      {"FREIGHT_2", "inv_date", {2, 1, false}},
+      {"FREIGHT_2", "inv_no", {2, 1, true}},
+      {"FREIGHT_2", "lport", {2, 0, true}},
+      {"FREIGHT_2", "tab_tot", {2, 1, true}},
+      {"FREIGHT_2", "amo_tot", text},
+      // the layout walking four columns from the vessel's cell
+      {"FREIGHT_3", "cpdate", {2, 1, false}},
+      {"FREIGHT_3", "bldate", {2, 1, true}},
+      {"FREIGHT_3", "to", text},
+      {"FREIGHT_3", "vessel", {4, 1, true}},
+      {"FREIGHT_3", "tab_tot", {3, 1, true}},
+      {"FREIGHT_3", "amo_tot", text},
+  };
+  const std::string dir = std::string(KELT_BINARY_DIR) + "/resources/word";
+  for (const auto& c : cases) {
+    auto d = wp::document::FileNew(wp::template_file(dir, std::string(c.tmpl) + ".DOT"));
+    ASSERT_NE(d, nullptr) << c.tmpl;
+    EXPECT_EQ(place_of(d->main_xml(), c.bookmark), c.where) << c.tmpl << " " << c.bookmark;
+    EXPECT_EQ(d->main_content_type(),
+              "application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml");
+  }
+  for (const char* titled : {"DEBIT_NT", "DEMUR"}) {
+    auto d = wp::document::FileNew(wp::template_file(dir, std::string(titled) + ".DOT"));
+    ASSERT_NE(d, nullptr) << titled;
+    EXPECT_NE(d->main_xml().find(std::string(titled) == "DEMUR" ? "DEMURRAGE" : "DEBIT NOTE"),
+              std::string::npos);
+  }
+}
+
+}  // namespace
