@@ -195,15 +195,30 @@ void write_main_picture(const fs::path& file) {
   }
 }
 
+// A file that travels inside the tool, written out whole.
+void write_resource(const QString& resource, const fs::path& to) {
+  QFile from(resource);
+  if (!from.open(QIODevice::ReadOnly)) {
+    throw build_error(resource.toStdString() + " is missing from the tool");
+  }
+  const QByteArray bytes = from.readAll();
+  std::ofstream out(to, std::ios::binary | std::ios::trunc);
+  out.write(bytes.constData(), bytes.size());
+  out.close();
+  if (!out) throw build_error("cannot write " + to.string());
+}
+
 // The help file travels inside the tool, like the seed rows.
 void write_help(const fs::path& dir) {
-  QFile help(":/help/kelt.html");
-  if (!help.open(QIODevice::ReadOnly)) throw build_error("the help file is missing from the tool");
-  const QByteArray text = help.readAll();
-  std::ofstream out(dir / "kelt.html", std::ios::binary | std::ios::trunc);
-  out.write(text.constData(), text.size());
-  out.close();
-  if (!out) throw build_error("cannot write " + (dir / "kelt.html").string());
+  write_resource(":/help/kelt.html", dir / "kelt.html");
+}
+
+// The word-processor templates travel inside the tool too.
+void write_word_templates(const fs::path& dir) {
+  QDir d(":/word");
+  const QStringList names = d.entryList({"*.dotx"}, QDir::Files);
+  if (names.isEmpty()) throw build_error("the word-processor templates are missing from the tool");
+  for (const QString& name : names) write_resource(d.filePath(name), dir / name.toStdString());
 }
 
 void write_text(const fs::path& file, const std::string& text) {
@@ -306,6 +321,7 @@ fs::path build_company(const company_options& o) {
     throw build_error(e.what());
   }
   write_help(soft / "HELP");
+  write_word_templates(soft / "WORD_DOT");
   // The directory check only asks that the program file be there.
   write_text(soft / program_file_name(), "");
   // Each user's own settings live beside the data, not in the account's home.

@@ -1,7 +1,8 @@
 #pragma once
 // Builds a new company's data directory: the classifier tables with their first rows, the year
 // template and the current year, the temporary, template, picture and backup directories, the
-// program file the directory check looks for, the settings file and kelt.ini.
+// program file the directory check looks for, the word-processor templates, the settings file
+// and kelt.ini.
 #include <filesystem>
 #include <stdexcept>
 #include <string>

@@ -14,6 +14,8 @@
 #include "data/tables.h"
 #include "platform/memvars/memvars.h"
 #include "platform/msg/scripted.h"
+#include "platform/wordproc/document.h"
+#include "platform/wordproc/templates.h"
 #include "platform/xbase/env.h"
 #include "platform/xbase/table.h"
 #include "platform/xbase/text.h"
@@ -49,6 +51,18 @@ TEST_F(builder_test, the_first_year_is_this_year_by_the_builders_clock) {
   EXPECT_TRUE(fs::exists(dir_ / "2031" / "voyage.dbf"));
   EXPECT_TRUE(fs::exists(dir_ / "HELP" / "kelt.html"));  // the tool's own files are linked in
   EXPECT_TRUE(messages_.boxes.empty());
+}
+
+// The word-processor templates lie in WORD_DOT, where the documents seek them by their names.
+TEST_F(builder_test, the_word_processor_templates_are_in_word_dot) {
+  company_options o;
+  o.dir = dir_;
+  build_company(o);
+  for (const char* name : {"FIXTURE.DOT", "FREIGHT.DOT", "FREIGHT_2.DOT", "FREIGHT_3.DOT",
+                           "COMMISS.DOT", "DEBIT_NT.DOT", "DEMUR.DOT"}) {
+    const std::string file = wp::template_file((dir_ / "WORD_DOT").string(), name);
+    EXPECT_NE(wp::document::FileNew(file), nullptr) << file;
+  }
 }
 
 // The base currency is a currency of the new company: its tag KOD_VAL, which holds only rows
