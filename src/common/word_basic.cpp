@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "platform/msg/msg.h"
 #include "platform/xbase/text.h"
 
 namespace kelt {
@@ -102,6 +103,12 @@ com_handle word_provider::create(std::string_view cls) {
 
 std::shared_ptr<word_basic> word_basic_instance() {
   return std::dynamic_pointer_cast<word_basic>(GetComInstance("word.basic"));
+}
+
+std::shared_ptr<word_basic> word_basic_or_say(const std::string& title) {
+  std::shared_ptr<word_basic> w = word_basic_instance();
+  if (!w) msg::current().stop("Microsoft Word Required ...", title);
+  return w;
 }
 
 }  // namespace kelt

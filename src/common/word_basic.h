@@ -68,5 +68,8 @@ class word_provider : public com_provider {
 // The word processor's object, as the word-processor documents hold it in owordbasic: the
 // word_basic of GetComInstance("word.basic"), or nullptr when there is none.
 std::shared_ptr<word_basic> word_basic_instance();
+// The same for a caller about to make or open a document: when there is none, the user is told
+// "Microsoft Word Required ..." (stop sign, titled title) before nullptr comes back.
+std::shared_ptr<word_basic> word_basic_or_say(const std::string& title);
 
 }  // namespace kelt

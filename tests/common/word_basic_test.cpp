@@ -9,6 +9,7 @@
 #include "common/com_instance.h"
 #include "docx_dump.h"
 #include "files.h"
+#include "platform/msg/scripted.h"
 #include "temp_dir.h"
 
 namespace kelt {
@@ -39,9 +40,17 @@ class word_basic_test : public ::testing::Test {
 };
 
 TEST_F(word_basic_test, the_one_running_object_is_had_only_while_documents_can_be_shown) {
+  msg::scripted_scope messages;
   shower_.application = false;
-  EXPECT_EQ(word_basic_instance(), nullptr) << "callers then say a word processor is required";
+  EXPECT_EQ(word_basic_instance(), nullptr);
+  EXPECT_TRUE(messages.boxes.empty());
+  EXPECT_EQ(word_basic_or_say("Keltravenor"), nullptr);
+  EXPECT_EQ(messages.last(), (msg::box{.title = "Keltravenor",
+                                       .text = "Microsoft Word Required ...",
+                                       .ic = msg::icon::stop}));
   shower_.application = true;
+  EXPECT_NE(word_basic_or_say("Keltravenor"), nullptr);
+  EXPECT_EQ(messages.count(), 1u);
   std::shared_ptr<word_basic> w = word_basic_instance();
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(std::dynamic_pointer_cast<word_basic>(GetComInstance(" WORD.BASIC ")), w);
