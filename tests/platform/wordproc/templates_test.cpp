@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "docx_dump.h"
 #include "files.h"
 #include "platform/wordproc/document.h"
 #include "temp_dir.h"
@@ -125,6 +126,79 @@ TEST(templates, each_shipped_template_holds_the_bookmarks_of_its_generator) {
     EXPECT_NE(d->main_xml().find(std::string(titled) == "DEMUR" ? "DEMURRAGE" : "DEBIT NOTE"),
               std::string::npos);
   }
+}
+
+// The layout that walks furthest: from the vessel's cell, labels in the first column and the
+// amounts in the third, rows added as the walk goes on; one line with a commission.
+TEST(templates, the_walk_of_the_four_column_layout_fills_its_rows) {
+  const std::string dir = std::string(KELT_BINARY_DIR) + "/resources/word";
+  auto d = wp::document::FileNew(wp::template_file(dir, "FREIGHT_3.DOT"));
+  ASSERT_NE(d, nullptr);
+  auto on = [&](int cells) {
+    for (int i = 0; i < cells; ++i) ASSERT_TRUE(d->NextCell());
+  };
+  ASSERT_TRUE(d->EditBookmark("cpdate"));
+  d->Insert("12 / 5 March 2026");
+  ASSERT_TRUE(d->EditBookmark("bldate"));
+  d->Insert("7 March 2026");
+  ASSERT_TRUE(d->EditBookmark("to"));
+  d->Insert("ACME CHARTERING\r\nc/o\r\nBROKER LTD\r\n1 Quay Street");
+  ASSERT_TRUE(d->EditBookmark("vessel"));
+  d->Insert("ONE / 0123");
+  on(3);
+  d->Insert("Load & Discharging Port :");
+  on(1);
+  d->Insert("ODESSA - GENOA");
+  on(3);
+  d->Insert("Cargo & Amount :");
+  on(1);
+  d->Insert("WHEAT 25000.000 MT");
+  on(3);
+  d->Insert("Unit Price  ");
+  on(1);
+  d->Insert("USD 20.00 per MT");
+  on(3);
+  d->Insert("Total :");
+  on(2);
+  d->Insert("USD      500000.00");
+  on(2);
+  d->Insert("Less 2.5 %  Add/Broking  Comm");
+  on(1);
+  d->Insert(std::string(25, ' ') + "- USD 12500.00");
+  on(1);
+  on(2);
+  d->Insert("Add other due to charterer");
+  ASSERT_TRUE(d->EditBookmark("tab_tot"));
+  d->Insert("USD");
+  on(1);
+  d->Insert("487500.00");
+  ASSERT_TRUE(d->EditBookmark("amo_tot"));
+  d->Insert("Four hundred and eighty seven thousand five hundred, 00 USD");
+  kelt_test::temp_dir out("plov");
+  ASSERT_TRUE(d->FileSaveAs(out.file("invoice.docx")));
+  EXPECT_EQ(kelt_test::docx_dump(out.file("invoice.docx")),
+            "TYPE document\n"
+            "P INVOICE\n"
+            "R Fixture / C/P date: | 12 / 5 March 2026\n"
+            "R B/L date: | 7 March 2026\n"
+            "P \n"
+            "P To:\n"
+            "P ACME CHARTERING\nP c/o\nP BROKER LTD\nP 1 Quay Street\n"
+            "P \n"
+            "R Vessel : | ONE / 0123 |  | \n"
+            "R Load & Discharging Port : | ODESSA - GENOA |  | \n"
+            "R Cargo & Amount : | WHEAT 25000.000 MT |  | \n"
+            "R Unit Price   | USD 20.00 per MT |  | \n"
+            "R Total : |  | USD      500000.00 | \n"
+            "R Less 2.5 %  Add/Broking  Comm |                          - USD 12500.00 |  | \n"
+            "R Add other due to charterer |  |  | \n"
+            "P \n"
+            "R TOTAL | USD | 487500.00\n"
+            "P \n"
+            "P Say:\n"
+            "P Four hundred and eighty seven thousand five hundred, 00 USD\n"
+            "P \n"
+            "P Please remit the amount due to our account, quoting the invoice number.\n");
 }
 
 }  // namespace
