@@ -102,6 +102,7 @@ mile_panel::mile_panel(keltrav& app, const QStringList& headers, const char* nam
   foot->addStretch(1);
   foot->addWidget(days);
   foot->addWidget(shelt_days);
+  foot->addWidget(new QLabel(QStringLiteral("days"), this));
   foot->addWidget(miles);
   foot->addWidget(speed);
   foot->addWidget(cons);
@@ -213,6 +214,8 @@ perehody::perehody(keltrav& app, QWidget* parent)
   connect(list_day1, &mile_panel::edit_chosen, this, [this] { edit_report(); });
   connect(list_day1, &mile_panel::add_chosen, this, [this] { add_report(); });
   place_voyage_window(app, *this);
+  // Opened empty from the voyage list or the menu, it loads at once.
+  init_route();
 }
 
 perehody::~perehody() = default;

@@ -11,12 +11,16 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabBar>
+#include <QToolButton>
 #include <QtTest/QTest>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "data/print_bas.h"
+#include "pdf_text.h"
+#include "platform/report/report.h"
+#include "ui/print_com.h"
 #include "ui/txt.h"
 #include "ui/yes_no.h"
 #include "voyage_fixture.h"
@@ -33,9 +37,10 @@ using strings = std::vector<std::string>;
 
 const auto* const env = ::testing::AddGlobalTestEnvironment(new qt_environment);
 
-class perehody_test : public voyage_test {
+// The tables the window reads, made before it opens.
+class passages_data : public voyage_test {
  protected:
-  perehody_test() {
+  passages_data() {
     make("DISTPORT");
     make("MILE_VOY");
     {
@@ -88,7 +93,10 @@ class perehody_test : public voyage_test {
             {"m_hours", h},      {"m_miles", 10 * h},
             {"m_bun_1", 80.0},   {"m_cons1", 20.0}};
   }
+};
 
+class perehody_test : public passages_data {
+ protected:
   strings column(key_list* l, int c) const {
     strings out;
     for (int i = 0; i < l->topLevelItemCount(); ++i) {
@@ -279,8 +287,34 @@ TEST_F(perehody_test, editing_keeps_the_passage_selected_and_its_reports_shown) 
   EXPECT_THAT(days(3), ElementsAre("   250"));
 }
 
+TEST_F(perehody_test, it_loads_as_it_opens) {
+  EXPECT_EQ(utf8(w.windowTitle()), "m/v ANNA");
+  EXPECT_EQ(passages().size(), 3u);
+  EXPECT_EQ(utf8(w.mmm_kod()), "M001");
+}
+
+TEST_F(perehody_test, preview_prints_the_bunker_report_of_the_voyage) {
+  std::vector<std::string> pages;
+  w.print->output.preview = [&](const report::document& d, QWidget*) {
+    const std::string pdf = dir("TMP") + "/bunker.pdf";
+    report::write_pdf(d, pdf);
+    pages = kelt_test::pdf_pages(pdf);
+  };
+  w.print->preview_button()->click();
+  ASSERT_EQ(pages.size(), 1u);
+  for (const char* text : {"Voy Commenced", "Rotterdam", "Antwerp", "Next Voyage", "01.03.2005",
+                           "04.03.2005", "Total"}) {
+    EXPECT_NE(pages[0].find(text), std::string::npos) << text << " in\n" << pages[0];
+  }
+  // A second run starts from an empty print list.
+  w.print->preview_button()->click();
+  ASSERT_EQ(pages.size(), 1u);
+  const size_t first = pages[0].find("Voy Commenced");
+  EXPECT_EQ(pages[0].find("Voy Commenced", first + 1), std::string::npos);
+}
+
 TEST_F(perehody_test, the_report_rows_go_to_the_print_list) {
-  w.init_route();
+  w.print_list().zap_print_rp();
   w.calc_speed();
   std::vector<std::string> ids;
   xb::table& t = *w.print_list().table();
