@@ -4,10 +4,8 @@
 #include <QGridLayout>
 #include <QLabel>
 
-#include "platform/xbase/field_codec.h"
 #include "platform/xbase/structure.h"
 #include "ui/txt.h"
-#include "voyages/passage_calc.h"
 
 namespace kelt {
 
@@ -27,39 +25,17 @@ ed_spd::ed_spd(keltrav& app, const std::string& mode, const std::string& key, in
   date->bind(day_, "m_day");
   connect(date, &QLineEdit::editingFinished, this, [this] { take_date(); });
   miles = number_field("m_miles", "99999", "LOG Dist, miles");
-  hours = number_field("m_hours", "9999.9", "SEA Hours");
-  minutes = shown_field("m_min", "99");
-  days_sea = shown_value("999.99");
-  hours_st = number_field("m_hours_st", "9999.9", "SHELTERING Hours");
-  minutes_st = shown_field("m_min_st", "99");
-  days_shelt = shown_value("999.99");
-  speed = shown_value("999.99");
+  make_time_fields();
   const std::string type1 = bunktyp1.toStdString(), type2 = bunktyp2.toStdString();
   bun1 = number_field("m_bun_1", "9999.999", "BUNKER On BOARD " + type1 + ", MT");
   bun2 = number_field("m_bun_2", "9999.999", "BUNKER On BOARD " + type2 + ", MT");
   cons1 = number_field("m_cons1", "999.999", "Consumption " + type1 + ", MT / Day");
   cons2 = number_field("m_cons2", "999.999", "Consumption " + type2 + ", MT / Day");
-  note = new txt(b);
-  note->in_edit_form = true;
-  note->bind(rec_ptr(), "m_note");
+  note_field();
 
   form()->addRow(QStringLiteral("DATE"), date);
   form()->addRow(QStringLiteral("LOG Dist, miles"), miles);
-  auto* time = new QGridLayout;
-  time->addWidget(new QLabel(QStringLiteral("Hours"), b), 0, 1);
-  time->addWidget(new QLabel(QStringLiteral("Min"), b), 0, 2);
-  time->addWidget(new QLabel(QStringLiteral("Ds"), b), 0, 3);
-  time->addWidget(new QLabel(QStringLiteral("SEA"), b), 1, 0);
-  time->addWidget(hours, 1, 1);
-  time->addWidget(minutes, 1, 2);
-  time->addWidget(days_sea, 1, 3);
-  time->addWidget(new QLabel(QStringLiteral("SHELTERING"), b), 2, 0);
-  time->addWidget(hours_st, 2, 1);
-  time->addWidget(minutes_st, 2, 2);
-  time->addWidget(days_shelt, 2, 3);
-  time->addWidget(new QLabel(QStringLiteral("Speed, kn"), b), 3, 0);
-  time->addWidget(speed, 3, 1);
-  form()->addRow(time);
+  form()->addRow(time_grid(QStringLiteral("Ds")));
   auto* bunker = new QGridLayout;
   bunker->addWidget(new QLabel(bunktyp1, b), 0, 1);
   bunker->addWidget(new QLabel(bunktyp2, b), 0, 2);
@@ -99,10 +75,7 @@ bool ed_spd::may_save() {
 }
 
 void ed_spd::show_values() {
-  const mile_figures f = figures_of(rec());
-  speed->set_value(xb::value(xb::round_half_away(speed_of(f.miles, sea_hours(f)), 2)));
-  days_sea->set_value(xb::value(sea_days(f)));
-  days_shelt->set_value(xb::value(shelter_days(f)));
+  show_time_values();
 }
 
 }  // namespace kelt

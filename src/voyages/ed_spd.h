@@ -28,8 +28,7 @@ class ed_spd : public mile_editor {
   // The date is written into m_arriv before every check and write.
   bool may_save() override;
 
-  txt *date, *miles, *hours, *hours_st, *bun1, *bun2, *cons1, *cons2, *note;
-  txtview *minutes, *minutes_st, *days_sea, *days_shelt, *speed;
+  txt *date, *miles, *bun1, *bun2, *cons1, *cons2;
 
  protected:
   void left_field() override { show_values(); }

@@ -54,13 +54,7 @@ ed_speed::ed_speed(keltrav& app, const std::string& mode, const std::string& key
   elapsed = shown_value("999.999");
   miles = number_field("m_miles", "99999", "LOG Dist, miles");
   miles_t = number_field("m_miles_t", "99999", "REF Distance, miles");
-  hours = number_field("m_hours", "9999.9", "SEA Hours");
-  minutes = shown_field("m_min", "99");
-  days_sea = shown_value("999.99");
-  hours_st = number_field("m_hours_st", "9999.9", "SHELTERING Hours");
-  minutes_st = shown_field("m_min_st", "99");
-  days_shelt = shown_value("999.99");
-  speed = shown_value("999.99");
+  make_time_fields();
   const std::string type1 = bunktyp1.toStdString(), type2 = bunktyp2.toStdString();
   bun1 = number_field("m_bun_1", "999.999", "TOTAL " + type1 + ", mt");
   bun2 = number_field("m_bun_2", "999.999", "TOTAL " + type2 + ", mt");
@@ -74,9 +68,7 @@ ed_speed::ed_speed(keltrav& app, const std::string& mode, const std::string& key
   check_at_save("m_cons2", "Consumption " + type2 + ", mt/day");
   consp1 = shown_field("m_consp1", "999.999");
   consp2 = shown_field("m_consp2", "999.999");
-  note = new txt(b);
-  note->in_edit_form = true;
-  note->bind(rec_ptr(), "m_note");
+  note_field();
 
   auto* points = new QGridLayout;
   points->addWidget(label(QStringLiteral("From"), b), 0, 0);
@@ -96,21 +88,7 @@ ed_speed::ed_speed(keltrav& app, const std::string& mode, const std::string& key
   dist->addRow(QStringLiteral("REF Distance, miles"), miles_t);
   form()->addRow(dist);
 
-  auto* time = new QGridLayout;
-  time->addWidget(label(QStringLiteral("Hours"), b), 0, 1);
-  time->addWidget(label(QStringLiteral("Min"), b), 0, 2);
-  time->addWidget(label(QStringLiteral("Days"), b), 0, 3);
-  time->addWidget(label(QStringLiteral("SEA"), b), 1, 0);
-  time->addWidget(hours, 1, 1);
-  time->addWidget(minutes, 1, 2);
-  time->addWidget(days_sea, 1, 3);
-  time->addWidget(label(QStringLiteral("SHELTERING"), b), 2, 0);
-  time->addWidget(hours_st, 2, 1);
-  time->addWidget(minutes_st, 2, 2);
-  time->addWidget(days_shelt, 2, 3);
-  time->addWidget(label(QStringLiteral("Speed, kn"), b), 3, 0);
-  time->addWidget(speed, 3, 1);
-  form()->addRow(time);
+  form()->addRow(time_grid(QStringLiteral("Days")));
 
   auto* bunker = new QGridLayout;
   bunker->addWidget(label(bunktyp1, b), 0, 1);
@@ -278,9 +256,7 @@ void ed_speed::propose_distance() {
 void ed_speed::show_values() {
   const mile_figures f = figures_of(rec());
   const passage_shown s = passage_values(f);
-  speed->set_value(xb::value(s.speed));
-  days_sea->set_value(xb::value(s.sea_days));
-  days_shelt->set_value(xb::value(s.shelter_days));
+  show_time_values();
   const xb::value& a = rec()["m_depart"];
   const xb::value& b = rec()["m_arriv"];
   const bool both = a.kind() == xb::vkind::datetime && b.kind() == xb::vkind::datetime &&

@@ -46,8 +46,7 @@ class ed_speed : public mile_editor {
   QListWidget* from_list;
   QListWidget* to_list;
   txtview *depart, *arriv, *elapsed;
-  txt *miles, *miles_t, *hours, *hours_st, *bun1, *bun2, *note;
-  txtview *minutes, *minutes_st, *days_sea, *days_shelt, *speed;
+  txt *miles, *miles_t, *bun1, *bun2;
   txtview *shelt_bun1, *shelt_bun2, *sea_bun1, *sea_bun2;
   txtview *cons1, *cons2, *consp1, *consp2;
 

@@ -1,11 +1,15 @@
 #include "voyages/mile_editor.h"
 
+#include <QGridLayout>
+#include <QLabel>
+
 #include "app/keltrav.h"
 #include "common/text_helpers.h"
 #include "platform/msg/msg.h"
 #include "platform/xbase/field_codec.h"
 #include "platform/xbase/value.h"
 #include "ui/txt.h"
+#include "voyages/passage_calc.h"
 
 namespace kelt {
 
@@ -80,6 +84,49 @@ txtview* mile_editor::shown_value(const char* mask) {
   f->set_value(xb::value(0.0));
   f->set_mask(mask);
   return f;
+}
+
+void mile_editor::make_time_fields() {
+  hours = number_field("m_hours", "9999.9", "SEA Hours");
+  minutes = shown_field("m_min", "99");
+  days_sea = shown_value("999.99");
+  hours_st = number_field("m_hours_st", "9999.9", "SHELTERING Hours");
+  minutes_st = shown_field("m_min_st", "99");
+  days_shelt = shown_value("999.99");
+  speed = shown_value("999.99");
+}
+
+QGridLayout* mile_editor::time_grid(const QString& days_caption) {
+  QWidget* b = body();
+  auto* time = new QGridLayout;
+  time->addWidget(new QLabel(QStringLiteral("Hours"), b), 0, 1);
+  time->addWidget(new QLabel(QStringLiteral("Min"), b), 0, 2);
+  time->addWidget(new QLabel(days_caption, b), 0, 3);
+  time->addWidget(new QLabel(QStringLiteral("SEA"), b), 1, 0);
+  time->addWidget(hours, 1, 1);
+  time->addWidget(minutes, 1, 2);
+  time->addWidget(days_sea, 1, 3);
+  time->addWidget(new QLabel(QStringLiteral("SHELTERING"), b), 2, 0);
+  time->addWidget(hours_st, 2, 1);
+  time->addWidget(minutes_st, 2, 2);
+  time->addWidget(days_shelt, 2, 3);
+  time->addWidget(new QLabel(QStringLiteral("Speed, kn"), b), 3, 0);
+  time->addWidget(speed, 3, 1);
+  return time;
+}
+
+void mile_editor::show_time_values() {
+  const mile_figures f = figures_of(rec());
+  speed->set_value(xb::value(xb::round_half_away(speed_of(f.miles, sea_hours(f)), 2)));
+  days_sea->set_value(xb::value(sea_days(f)));
+  days_shelt->set_value(xb::value(shelter_days(f)));
+}
+
+txt* mile_editor::note_field() {
+  note = new txt(body());
+  note->in_edit_form = true;
+  note->bind(rec_ptr(), "m_note");
+  return note;
 }
 
 }  // namespace kelt

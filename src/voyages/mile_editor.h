@@ -30,6 +30,12 @@ class mile_editor : public voyage_editor {
   bool fits(const char* field, const std::string& caption) const;
   bool may_save() override;
 
+  // The hours at sea and sheltering (typed), their minutes and days, and the speed (shown).
+  txt *hours = nullptr, *hours_st = nullptr;
+  txtview *minutes = nullptr, *minutes_st = nullptr, *days_sea = nullptr, *days_shelt = nullptr,
+          *speed = nullptr;
+  txt* note = nullptr;
+
  protected:
   // EDIT loads the row of the key; ADD starts a row of the current voyage at the position with
   // the kind and parent. The caption is " << <mode> >>". False when not to be shown.
@@ -42,6 +48,16 @@ class mile_editor : public voyage_editor {
   txtview* shown_field(const char* field, const char* mask);
   // A field that shows a value computed by the editor.
   txtview* shown_value(const char* mask);
+  // The fields of the hours at sea and sheltering with their minutes and days, and the speed;
+  // made where the editor's tab order reaches them.
+  void make_time_fields();
+  // Those fields in their rows "SEA" and "SHELTERING" under "Hours", "Min" and the days'
+  // caption, with "Speed, kn" below.
+  QGridLayout* time_grid(const QString& days_caption);
+  // Shows the speed and the days of the record's hours.
+  void show_time_values();
+  // The note, typed.
+  txt* note_field();
   // A typed field was left.
   virtual void left_field() {}
   // The fields Save checks, with their captions.

@@ -109,6 +109,16 @@ class perehody_test : public passages_data {
   std::string day_caption() const {
     return utf8(w.list_day1->pageframe->tabText(mile_panel::page_list));
   }
+  // An editor opened straight, shown and active, as the window opens it.
+  template <class Editor>
+  std::unique_ptr<Editor> open_editor(const char* mode, const char* key, int position,
+                                      const char* kind, const char* parent) {
+    auto e = std::make_unique<Editor>(app, mode, key, position, kind, parent,
+                                      QStringLiteral("IFO180"), QStringLiteral("MGO"));
+    EXPECT_TRUE(e->ready());
+    show_active(*e);
+    return e;
+  }
   // num_point by key, in record order.
   strings positions() {
     strings out;
@@ -328,11 +338,7 @@ TEST_F(perehody_test, the_report_rows_go_to_the_print_list) {
 class ed_speed_test : public perehody_test {
  protected:
   std::unique_ptr<ed_speed> open(const char* mode, const char* key = "") {
-    auto e = std::make_unique<ed_speed>(app, mode, key, 4, "P", "    ", QStringLiteral("IFO180"),
-                                        QStringLiteral("MGO"));
-    EXPECT_TRUE(e->ready());
-    show_active(*e);
-    return e;
+    return open_editor<ed_speed>(mode, key, 4, "P", "    ");
   }
   static strings names(const std::vector<ed_speed::point>& points) {
     strings out;
@@ -552,11 +558,7 @@ TEST_F(ed_speed_test, values_too_wide_for_their_fields_are_refused) {
 class ed_spd_test : public perehody_test {
  protected:
   std::unique_ptr<ed_spd> open(const char* mode, const char* key = "") {
-    auto e = std::make_unique<ed_spd>(app, mode, key, 3, "D", "M001", QStringLiteral("IFO180"),
-                                      QStringLiteral("MGO"));
-    EXPECT_TRUE(e->ready());
-    show_active(*e);
-    return e;
+    return open_editor<ed_spd>(mode, key, 3, "D", "M001");
   }
 };
 
