@@ -280,6 +280,33 @@ TEST_F(passage_rows_test, the_bunker_report_rows) {
                   "19.329/ 1.964", " 2.833/ 0.167"}));
 }
 
+TEST_F(passage_rows_test, a_passage_from_the_commencement_to_the_next_voyage) {
+  xb::append_rows(*xb::table::open(path_of("MILE_VOY")),
+                  {{{"kod_voy", "V003"},
+                    {"num_point", 1},
+                    {"m_kod", "M009"},
+                    {"typ_line", "P"},
+                    {"mm_kod", "    "},
+                    {"port_from", "Comm"},
+                    {"port_to", "Next"},
+                    {"m_depart", *xb::datetime::parse("10.03.2005 18:00")},
+                    {"m_arriv", *xb::datetime::parse("11.03.2005 18:00")},
+                    {"m_hours", 24.0},
+                    {"m_miles", 288.0}}});
+  const std::vector<passage_with_reports> v = voyage_passages(r, "V003");
+  ASSERT_EQ(v.size(), 1u);
+  EXPECT_EQ(v[0].passage.stored_route(), "Voy Commenced-Next Voyage");
+  EXPECT_EQ(v[0].passage.display_route(), "Voy Commenced-Next Voyage");
+  print_bas p(r);
+  calc_speed(p, v);
+  const std::vector<strings> printed = rows(p);
+  ASSERT_EQ(printed.size(), 2u);
+  EXPECT_EQ(printed[0][1], xb::padr("Voy Commenced 10.03.2005 18:00", 40) + "Next Voyage")
+      << "no arrival time for the next voyage";
+  EXPECT_EQ(printed[0][4], " 12.00");
+  EXPECT_EQ(printed[1][4], " 12.00");
+}
+
 TEST_F(passage_rows_test, a_voyage_without_passages_prints_only_the_total) {
   print_bas p(r);
   calc_speed(p, voyage_passages(r, "V009"));

@@ -297,10 +297,38 @@ TEST_F(perehody_test, editing_keeps_the_passage_selected_and_its_reports_shown) 
   EXPECT_THAT(days(3), ElementsAre("   250"));
 }
 
-TEST_F(perehody_test, it_loads_as_it_opens) {
+TEST_F(perehody_test, it_loads_as_it_opens_and_widens_the_bunker_on_board_once) {
   EXPECT_EQ(utf8(w.windowTitle()), "m/v ANNA");
   EXPECT_EQ(passages().size(), 3u);
   EXPECT_EQ(utf8(w.mmm_kod()), "M001");
+  w.init_route();
+  w.list_speed1->list->select_position(2);
+  strings waits;
+  for (const auto& wait : m.waits) waits.push_back(wait.text);
+  EXPECT_THAT(waits, ElementsAre("UPGRADE BUNKER ON BOARD"));
+  auto t = xb::table::open(path_of("MILE_VOY"));
+  EXPECT_EQ(t->fields()[static_cast<size_t>(t->fields().find("m_bun_2"))].width, 7);
+}
+
+TEST_F(perehody_test, rows_another_user_deleted_are_passed_over) {
+  {
+    auto t = xb::table::open(path_of("MILE_VOY"));
+    for (t->go_top(); !t->eof(); t->skip()) {
+      if (xb::trim_right(t->text("m_kod")) == "M002" ||
+          xb::trim_right(t->text("m_kod")) == "M011") {
+        t->remove();
+      }
+    }
+  }
+  // The lists still show the rows as they were read.
+  w.list_speed1->N->click();
+  w.list_speed1->list->move_row(3, 1);
+  EXPECT_THAT(passages(), ElementsAre("ANTWERP-Next Voyage", "Voy Commenced-ROTTERDAM"));
+  m.answers = {msg::answer::yes, msg::answer::yes};
+  QTest::keyClick(w.list_speed1->list, Qt::Key_Delete);
+  EXPECT_THAT(passages(), ElementsAre("Voy Commenced-ROTTERDAM"));
+  EXPECT_THAT(days(), ElementsAre("02.03.2005"));
+  EXPECT_EQ(m.count(), 2u) << "no message but the questions";
 }
 
 TEST_F(perehody_test, preview_prints_the_bunker_report_of_the_voyage) {
@@ -404,8 +432,14 @@ TEST_F(ed_speed_test, editing_selects_the_stored_points_and_keeps_their_times) {
     auto t = xb::table::open(path_of("MILE_VOY"));
     t->go_top();  // M002, ROTTERDAM to ANTWERP
     t->put("m_depart", xb::value(at("03.03.2005 13:30")));
+    t->put("m_arriv", xb::value(at("05.03.2005 08:00")));
   }
+  auto next = open("EDIT", "M003");
+  EXPECT_EQ(next->to_list->currentRow(), 2);
+  EXPECT_EQ(shown(next->elapsed), "0.000") << "a passage to the next voyage has no arrival";
+  next->reject();
   auto e = open("EDIT", "M002");
+  EXPECT_EQ(shown(e->elapsed), "1.771");
   EXPECT_EQ(utf8(e->windowTitle()), " << EDIT >>");
   EXPECT_EQ(e->from_list->currentRow(), 1);
   EXPECT_EQ(e->to_list->currentRow(), 1);
