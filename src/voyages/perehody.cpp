@@ -50,6 +50,12 @@ txtview* total_field(QWidget* parent, const char* mask) {
   return f;
 }
 
+// The figures of the last row added stand right-aligned in their columns.
+void align_figures(key_list& l, int first, int last) {
+  QTreeWidgetItem* item = l.topLevelItem(l.topLevelItemCount() - 1);
+  for (int c = first; c <= last; ++c) item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+}
+
 // Shows the totals of a list.
 void show_totals(mile_panel& p, const mile_totals& t) {
   p.days->set_value(xb::value(t.sea_days));
@@ -157,6 +163,7 @@ void list_speed::refresh_sp(bool not_clear) {
                      " " + QString::fromStdString(wd_left(speed_of(f.miles, sea_hours(f)), 6, 2)),
                      QString::fromStdString(bunker_pair(f.cons1, f.cons2, 6, 3))},
                     l.key);
+      align_figures(*list, 2, 5);
     }
   }
   show_totals(*this, totals_of(rows, day_rule::rows_rounded));
@@ -181,7 +188,7 @@ perehody::perehody(keltrav& app, QWidget* parent)
       app_(app),
       print_list_(std::make_unique<print_bas>(app.state())) {
   setObjectName(QStringLiteral("perehody"));
-  const int widths[] = {80, 55, 55, 55, 65, 130, 130};
+  const int widths[] = {80, 55, 55, 55, 65, 110, 110};
   for (int i = 0; i < 7; ++i) list_day1->list->setColumnWidth(i, widths[i]);
   list_day1->pageframe->setTabText(mile_panel::page_list, QStringLiteral("List"));
   print->filrep = "BUNKER";
@@ -292,6 +299,7 @@ void perehody::refresh_day(bool not_clear) {
                      QString::fromStdString(bunker_pair(f.bun1, f.bun2, 7, 3)),
                      QString::fromStdString(bunker_pair(f.cons1, f.cons2, 6, 3))},
                     l.key);
+      align_figures(*days, 1, 4);
     }
   }
   show_totals(*list_day1, totals_of(rows, day_rule::hours_rounded));
