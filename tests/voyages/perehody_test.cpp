@@ -631,6 +631,14 @@ TEST_F(ed_spd_test, values_too_wide_for_their_fields_are_refused) {
   EXPECT_EQ(m.last().text,
             "Consumption MGO, MT / Day: 100.000 does not fit the field M_CONS2 N(6,3)");
   EXPECT_EQ(utf8(e->cons2->text().trimmed()), "0.000");
+  // Saved by its hot key while still in the field: Save names it and writes nothing.
+  e->bun2->setFocus(Qt::TabFocusReason);
+  QTest::keyClicks(e->bun2, "1000");
+  EXPECT_FALSE(e->Yes_no1->save());
+  EXPECT_EQ(m.last().text,
+            "BUNKER On BOARD MGO, MT: 1000.000 does not fit the field M_BUN_2 N(7,3)");
+  EXPECT_EQ(positions().size(), 6u);
+  type(e->bun2, "100");
   e->Yes_no1->save_button()->click();
   EXPECT_EQ(positions().size(), 7u);
 }
