@@ -72,6 +72,9 @@ class edit_form : public QDialog, public change_host {
 
   // Enables Save; subclasses enable it only when their required fields are filled.
   void check_save() override;
+  // Asked by Save before it writes anything: false refuses the save (the editor has told the
+  // user why) and the editor stays open.
+  virtual bool may_save() { return true; }
   // Writes what the record object does not carry, while the saved row is locked and current.
   virtual void addreplace() {}
   // Closes the window after Save (true) or Cancel (false); subclasses chain further steps.

@@ -61,6 +61,7 @@ bool yes_no::save() {
   if (auto* field = qobject_cast<txt*>(QApplication::focusWidget())) {
     if (f->isAncestorOf(field) && !field->valid()) return false;
   }
+  if (!f->may_save()) return false;
   if (!write(*f)) return false;
   f->waschanged = false;
   ret_back(true);
