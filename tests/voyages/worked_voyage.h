@@ -29,6 +29,7 @@
 // Hire of time charter 0007 (T007): 5,000 EUR a day (the test host's rate 1.2: 6,000 USD) x 13.5
 // = 81,000.00, less 3.75 % address commission 3,037.50, plus 1.25 % brokerage 1,012.50, plus
 // 1,500 EUR per 30 days of "Communication" (60 USD a day): 810.00; 79,785.00.
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -75,6 +76,7 @@ inline void rows_into(run& r, std::string_view name, const std::vector<xb::row_v
                       std::string_view year = {}) {
   const std::string path = path_in(r, name, year);
   if (!r.env().resolve_case(path)) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     const table_decl* t = catalogue_entry_for(name);
     if (!t) t = find_table(name);
     create_table(*t, path);
