@@ -579,5 +579,25 @@ TEST_F(br_down_test, side_methods_over_the_voyage) {
                                  "CONS_DET", "CONS_DET", "CONS_TOT", "CONS_DET", "CONS_TOT"));
 }
 
+TEST_F(br_down_test, lot_costing_takes_the_lots_as_they_stand) {
+  r.spr.spr_vosgren = true;
+  e.vosgren_begin = {{"B001", "", 300, 300, 1}, {"B002", "", 580, 40, 2}};
+  e.vosgren_cons = {
+      {"B001", "", 300, 200, 1}, {"B003", "", 310, 68.5, 1}, {"B002", "", 580, 18.75, 2}};
+  e.vosgren_end = {{"B003", "", 310, 128.5, 1}, {"B002", "", 580, 20.75, 2}};
+  e(true);
+  // 200 x 300 + 68.5 x 310 + 18.75 x 580; the lots are left as they were.
+  EXPECT_NEAR(e.mbunkcost, 60000 + 21235 + 10875, 1e-6);
+  EXPECT_EQ(e.vosgren_cons.size(), 3u);
+  const std::vector<std::string> all = rows();
+  EXPECT_THAT(
+      all,
+      ::testing::Contains(
+          "VOY_DET|Voyage COMMENCED 01.03.2005 00:00 ifo180 300.000mt Per 300.00USD     mgo     "
+          "40.000mt Per 580.00USD|||||||"));
+  EXPECT_THAT(all,
+              ::testing::Contains("RES_DET|ifo180 cons 200.000mt at 300.00USD|||    60000.00||||"));
+}
+
 }  // namespace
 }  // namespace kelt::testing
