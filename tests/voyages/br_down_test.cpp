@@ -599,5 +599,21 @@ TEST_F(br_down_test, lot_costing_takes_the_lots_as_they_stand) {
               ::testing::Contains("RES_DET|ifo180 cons 200.000mt at 300.00USD|||    60000.00||||"));
 }
 
+TEST_F(br_down_test, off_days_split_between_port_and_sea) {
+  r.spr.spr_offbunjux = true;
+  e(false);
+  // The off hire lies on the laden leg, the time off in port at BREMEN.
+  EXPECT_NEAR(e.mdur_off_sea, 0.5, 1e-9);
+  EXPECT_NEAR(e.mdur_off_port, 0.5, 1e-9);
+  // Off in port at the port rate, at sea at the ballast rate: 3 x 0.5 + 25 x 0.5 of type 1,
+  // 0.5 x 0.5 + 1.5 x 0.5 of type 2.
+  EXPECT_NEAR(e.cons_off_q1, -14, 1e-9);
+  EXPECT_NEAR(e.cons_off_q2, -1, 1e-9);
+  EXPECT_NEAR(e.cons_q1, 257.5, 1e-9);
+  EXPECT_NEAR(e.cons_q2, 18.25, 1e-9);
+  EXPECT_NEAR(e.mbunkcost, 257.5 * 310 + 18.25 * 600, 1e-6);
+  EXPECT_NEAR(e.mdur, worked::mdur, 1e-9);
+}
+
 }  // namespace
 }  // namespace kelt::testing
