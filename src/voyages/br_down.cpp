@@ -25,14 +25,16 @@ namespace {
 using opt = print_bas::opt_text;
 
 // A table of the working year (or the classifier directory) for one run: the caller's own
-// open under its usual name when it is that file, put back on its order and record after;
-// otherwise opened under an alias of its own and closed. A caller's open is never closed.
+// open under its usual name when it is that file and unfiltered, put back on its order and
+// record after (so a caller holding the year open spares every run the open); otherwise
+// opened under an alias of its own and closed. A caller's open is never closed.
 class run_table {
  public:
   run_table(run& r, std::string_view name) {
     xb::table* held = r.areas.find(name);
     const table_decl* d = catalogue_entry_for(name);
-    if (held && d && xb::upper(held->path()) == xb::upper(table_path(r, *d, name))) {
+    if (held && d && held->filter().empty() &&
+        xb::upper(held->path()) == xb::upper(table_path(r, *d, name))) {
       t_ = held;
       alias_ = std::string(name);
       kept_.emplace(*held);

@@ -489,7 +489,8 @@ TEST_F(br_down_test, stores_nothing_without_the_current_voyage) {
 }
 
 TEST_F(br_down_test, leaves_the_callers_tables_as_they_were) {
-  // Another year's EXPENS under its usual name holds a posting that must not count.
+  // Another year's EXPENS under its usual name holds a posting that must not count; a filtered
+  // one would hide postings that must.
   write_worked_year(r, "2004");
   worked::rows_into(r, "EXPENS", {worked::post("D", "A001", "T001", "O", "G", 7777)}, "2004");
   struct held {
@@ -498,10 +499,17 @@ TEST_F(br_down_test, leaves_the_callers_tables_as_they_were) {
     const char* order;
     uint32_t recno;
   };
-  for (const bool other_year : {false, true}) {
-    SCOPED_TRACE(other_year ? "EXPENS of another year" : "the year's tables");
+  struct held_case {
+    const char* what;
+    const char* expens_year;
+    const char* expens_filter;  // a filter that hides the postings of the worked voyage
+  };
+  for (const held_case& c :
+       {held_case{"the year's tables", "2005", ""}, held_case{"EXPENS of another year", "2004", ""},
+        held_case{"EXPENS filtered", "2005", "r_kod = 'X'"}}) {
+    SCOPED_TRACE(c.what);
     const std::vector<held> tables = {{"ACT_VOY", "2005", "KOD_ACT", 4},
-                                      {"EXPENS", other_year ? "2004" : "2005", "P_KOD", 3},
+                                      {"EXPENS", c.expens_year, "P_KOD", 3},
                                       {"PORTS", "", "PORTS2", 2},
                                       {"SHELT", "2005", "KOD_SET", 2}};
     for (const held& h : tables) {
@@ -510,6 +518,7 @@ TEST_F(br_down_test, leaves_the_callers_tables_as_they_were) {
       t.set_order(h.order);
       t.go(h.recno);
     }
+    r.areas.get("EXPENS").set_filter(c.expens_filter);
     e(true);
     EXPECT_NEAR(e.mnet, worked::mnet, 1e-6);
     for (const held& h : tables) {
@@ -518,6 +527,7 @@ TEST_F(br_down_test, leaves_the_callers_tables_as_they_were) {
       ASSERT_NE(t, nullptr);
       EXPECT_EQ(xb::upper(t->order()), h.order);
       EXPECT_EQ(t->recno(), h.recno);
+      EXPECT_EQ(t->filter(), h.name == std::string_view("EXPENS") ? c.expens_filter : "");
       r.areas.close(h.name);
     }
   }
