@@ -23,10 +23,16 @@
 #include "platform/xbase/value.h"
 #include "voyages/bunk_result.h"
 
+namespace xb {
+class table;
+}
+
 namespace kelt {
 
 class chart_dbf;
 class print_bas;
+struct route_step_result;
+struct stored_result;
 
 // What the host window offers the engine.
 struct br_host {
@@ -125,6 +131,15 @@ class br_down {
   bunk_lots vosgren_begin, vosgren_cons, vosgren_end;
 
  private:
+  struct record;
+  void take_route(const route_step_result& s);
+  void print_results(print_bas& p, const bunk_cost& cost);
+  void hire(print_bas* p);
+  void hire_lines(print_bas* p, const xb::table& ch_hire);
+  void print_running_cost(print_bas& p, const record& v);
+  void print_min_freight(print_bas& p, bool kind_i);
+  void store(const std::string& kod_voy, const std::string& num_voy, const stored_result& s);
+
   run& r_;
   br_host& host_;
 };
