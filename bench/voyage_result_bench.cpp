@@ -51,6 +51,8 @@ struct context {
   analysis_host host;
   // Voyages of the last pass with a duration and a net revenue: the runs found their data.
   uint32_t with_result = 0;
+  // The first voyage's figures, to see that every part of the result had its data.
+  double mdur = 0, nfrei = 0, ndfrei = 0, mnetexp = 0, mbunkcost = 0, mnet = 0;
 };
 
 context* ctx = nullptr;
@@ -306,6 +308,14 @@ void result_of_every_voyage(benchmark::State& state) {
       voyages.go(n);
       br_down1();
       if (br_down1.mdur > 0 && br_down1.mnet != 0) ++with_result;
+      if (n == 1) {
+        ctx->mdur = br_down1.mdur;
+        ctx->nfrei = br_down1.nfrei;
+        ctx->ndfrei = br_down1.ndfrei;
+        ctx->mnetexp = br_down1.mnetexp;
+        ctx->mbunkcost = br_down1.mbunkcost;
+        ctx->mnet = br_down1.mnet;
+      }
     }
     ctx->with_result = with_result;
   }
@@ -358,6 +368,10 @@ int main(int argc, char** argv) {
       std::printf("result / pass = %.1f (wanted: the whole year under 1000 ms)\n",
                   result->second / pass->second);
       std::printf("voyages with a duration and a net revenue: %u\n", c.with_result);
+      std::printf(
+          "first voyage: %.3f days, freight net %.2f + due %.2f, expenses %.2f, bunkers "
+          "%.2f, net revenue %.2f\n",
+          c.mdur, c.nfrei, c.ndfrei, c.mnetexp, c.mbunkcost, c.mnet);
     }
   } catch (const std::exception& e) {
     std::fprintf(stderr, "voyage_result_bench: %s\n", e.what());
