@@ -10,19 +10,40 @@
 #include <vector>
 
 #include "../data/data_dir_fixture.h"
+#include "data/catalogue.h"
+#include "data/chart_dbf.h"
 #include "data/print_bas.h"
 #include "pdf_text.h"
 #include "platform/report/report.h"
 #include "platform/xbase/text.h"
 #include "qt_app.h"
+#include "voyages/br_down.h"
 #include "voyages/bunk_result.h"
 #include "voyages/route_days.h"
+#include "worked_voyage.h"
 
 namespace kelt::testing {
 namespace {
 
 namespace fs = std::filesystem;
 using opt = print_bas::opt_text;
+
+// The host of a result run over the worked voyage: its print list, the worked voyage's rate
+// and parent time charter.
+struct layout_host : br_host {
+  explicit layout_host(run& r) : list(r), opener(r) {}
+  print_bas* print_bas1() override { return &list; }
+  double get_roe1(std::string_view currency, xb::date) override {
+    return currency == "EUR" ? worked::hire_rate : 1;
+  }
+  chart_dbf* chart_dbf_class(std::string_view) override { return &opener; }
+  std::string mf_ytch() override { return std::string(worked::mf_ytch); }
+  std::string mf_fntch() override { return std::string(worked::mf_fntch); }
+  std::string mvessel() override { return "ANNA"; }
+
+  print_bas list;
+  chart_dbf opener;
+};
 
 ::testing::Environment* const qt_env =
     ::testing::AddGlobalTestEnvironment(new kelt_test::qt_environment_of<QGuiApplication>);
@@ -224,6 +245,31 @@ TEST_F(voyage_layout_test, the_note_is_left_out_when_the_caller_says_so_or_there
     EXPECT_NE(text.find("RUNNING COST"), std::string::npos) << text;
     EXPECT_EQ(text.find("NOTES"), std::string::npos) << notes << "\n" << text;
     EXPECT_EQ(text.find("hold survey"), std::string::npos) << text;
+  }
+}
+
+// The bunker report over the worked voyage: the vessel's speeds above the consumption, no
+// freight, accounts or results, and no note while the caller says so.
+TEST_F(voyage_layout_test, the_bunker_report_of_the_worked_voyage_prints_route_and_consumption) {
+  write_worked_voyage(r);
+  opn_basa(r, "VOYAGE");
+  layout_host host(r);
+  br_down result(r, host);
+  result.isfromoper = false;
+  result(true, true);
+  const std::string text = render(host.list, "Hold survey at Bremen", true);
+  EXPECT_EQ(
+      first_missing(text, {"ANNA  Voy 7  Fixt 0012", "ROTTERDAM", "GIBRALTAR",
+                           "Voyage COMMENCED 01.03.2005 00:00", "SHELTERING", "GALE", "OFF HIRE",
+                           "ENGINE", "TIME OFF FOR OWNERS ACCOUNT", "OWNERS REPAIRS",
+                           "Vessel DETAILS - Estimated Speed: 14.5 kn in Laden, 15.0 kn "
+                           "in Ballast",
+                           "IFO180/MGO CONSUMPTION", "Ports+Sheltering", "5.500", "271.500/",
+                           "19.250", "TIME OFF", "268.500/", "18.750"}),
+      "")
+      << text;
+  for (const char* left_out : {"FREIGHT", "PORTEXPENSES", "RESULTS", "NOTES", "Hold survey"}) {
+    EXPECT_EQ(text.find(left_out), std::string::npos) << left_out << "\n" << text;
   }
 }
 
