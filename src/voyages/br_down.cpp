@@ -25,14 +25,16 @@ namespace {
 using opt = print_bas::opt_text;
 
 // A table of the working year (or the classifier directory) for one run: the caller's own
-// open under its usual name when it is that file, put back on its order and record after;
-// otherwise opened under an alias of its own and closed. A caller's open is never closed.
+// open under its usual name when it is that file and unfiltered, put back on its order and
+// record after (so a caller holding the year open spares every run the open); otherwise
+// opened under an alias of its own and closed. A caller's open is never closed.
 class run_table {
  public:
   run_table(run& r, std::string_view name) {
     xb::table* held = r.areas.find(name);
     const table_decl* d = catalogue_entry_for(name);
-    if (held && d && xb::upper(held->path()) == xb::upper(table_path(r, *d, name))) {
+    if (held && d && held->filter().empty() &&
+        xb::upper(held->path()) == xb::upper(table_path(r, *d, name))) {
       t_ = held;
       alias_ = std::string(name);
       kept_.emplace(*held);
@@ -145,17 +147,7 @@ void br_down::operator()(bool isprint, bool isonlybunk) {
   const std::string& cur = r_.spr.spr_cur;
   if (list) print_route(*list, v.vessel, v.num_voy, v.v_fixtn);
 
-  const ship_rates rates = br_d_ship(r_, v.vessel);
-  mcl1 = rates.mcl1;
-  mcl2 = rates.mcl2;
-  mcb1 = rates.mcb1;
-  mcb2 = rates.mcb2;
-  mcp1 = rates.mcp1;
-  mcp2 = rates.mcp2;
-  msl1 = rates.msl1;
-  msb1 = rates.msb1;
-  cbunk1 = rates.cbunk1;
-  cbunk2 = rates.cbunk2;
+  const ship_rates rates = ship(v.vessel);
   std::optional<run_table> ports;
   if (list) ports.emplace(r_, "PORTS");
   const bool lots = r_.spr.spr_vosgren;
@@ -166,14 +158,7 @@ void br_down::operator()(bool isprint, bool isonlybunk) {
   {
     run_table act_voy(r_, "ACT_VOY");
     run_table shelt(r_, "SHELT");
-    route_step_input in;
-    in.kod_voy = v.kod_voy;
-    in.commen_day = v.commen_day;
-    in.v_stch = v.v_stch;
-    if (v.v_stch == "I") {
-      in.mf_ytch = host_.mf_ytch();
-      in.mf_fntch = host_.mf_fntch();
-    }
+    route_step_input in = route_input(v);
     in.list = list;
     if (list) {
       in.voy_det = [&](print_bas& p, std::string_view opening, bool completion) {
@@ -220,15 +205,8 @@ void br_down::operator()(bool isprint, bool isonlybunk) {
   }
   ports.reset();
 
-  const bun_days days{e_pq1, e_sq1, e_bq1, e_tq1, mdur_off, mdur_off_sea, mdur_off_port};
-  const bool offbunjux = r_.spr.spr_offbunjux;
-  const bun_result b = br_d_bun(rates, days, acc.cons_q1, acc.cons_q2, offbunjux);
-  e_pq1 = b.e_pq1;
-  cons_q1 = b.cons_q1;
-  cons_q2 = b.cons_q2;
-  cons_off_q1 = b.cons_off_q1;
-  cons_off_q2 = b.cons_off_q2;
-  if (list) print_bun(*list, rates, b, offbunjux, isonlybunk);
+  const bun_result b = take_bun(rates, acc.cons_q1, acc.cons_q2);
+  if (list) print_bun(*list, rates, b, r_.spr.spr_offbunjux, isonlybunk);
   const bunk_cost cost = lots ? lot_bunk_cost(vosgren_cons, cons_off_q1, cons_off_q2, rates, cur)
                               : avg_bunk_cost(cons_q1, cons_q2, v.ep_bunk1, v.ep_bunk2, rates, cur);
   mbunkcost = cost.mbunkcost;
@@ -257,6 +235,44 @@ void br_down::operator()(bool isprint, bool isonlybunk) {
   if (isfromoper && voyage_list && current) {
     store(v.kod_voy, v.num_voy, stored_result{mdur, end_voy, mnet});
   }
+}
+
+ship_rates br_down::ship(const std::string& vessel) {
+  const ship_rates s = br_d_ship(r_, vessel);
+  mcl1 = s.mcl1;
+  mcl2 = s.mcl2;
+  mcb1 = s.mcb1;
+  mcb2 = s.mcb2;
+  mcp1 = s.mcp1;
+  mcp2 = s.mcp2;
+  msl1 = s.msl1;
+  msb1 = s.msb1;
+  cbunk1 = s.cbunk1;
+  cbunk2 = s.cbunk2;
+  return s;
+}
+
+route_step_input br_down::route_input(const record& v) {
+  route_step_input in;
+  in.kod_voy = v.kod_voy;
+  in.commen_day = v.commen_day;
+  in.v_stch = v.v_stch;
+  if (v.v_stch == "I") {
+    in.mf_ytch = host_.mf_ytch();
+    in.mf_fntch = host_.mf_fntch();
+  }
+  return in;
+}
+
+bun_result br_down::take_bun(const ship_rates& rates, double by_stock_q1, double by_stock_q2) {
+  const bun_days days{e_pq1, e_sq1, e_bq1, e_tq1, mdur_off, mdur_off_sea, mdur_off_port};
+  bun_result b = br_d_bun(rates, days, by_stock_q1, by_stock_q2, r_.spr.spr_offbunjux);
+  e_pq1 = b.e_pq1;
+  cons_q1 = b.cons_q1;
+  cons_q2 = b.cons_q2;
+  cons_off_q1 = b.cons_off_q1;
+  cons_off_q2 = b.cons_off_q2;
+  return b;
 }
 
 void br_down::take_route(const route_step_result& s) {
@@ -433,14 +449,7 @@ void br_down::refresh_dur() {
   {
     run_table act_voy(r_, "ACT_VOY");
     run_table shelt(r_, "SHELT");
-    route_step_input in;
-    in.kod_voy = v.kod_voy;
-    in.commen_day = v.commen_day;
-    in.v_stch = v.v_stch;
-    if (v.v_stch == "I") {
-      in.mf_ytch = host_.mf_ytch();
-      in.mf_fntch = host_.mf_fntch();
-    }
+    route_step_input in = route_input(v);
     in.act_voy = act_voy.table();
     in.shelt = shelt.table();
     take_route(route_and_off(r_, in));
@@ -453,26 +462,16 @@ void br_down::oper_det() {
   print_bas* p = host_.print_bas1();
   if (!p) return;
   const record first = record::of(r_.areas.find(ali_voy));
-  const ship_rates rates = br_d_ship(r_, first.vessel);
-  cbunk1 = rates.cbunk1;
-  cbunk2 = rates.cbunk2;
+  const ship_rates rates = ship(first.vessel);
   oper_totals tot;
   {
     run_table act_voy(r_, "ACT_VOY");
     run_table shelt(r_, "SHELT");
     run_table expens(r_, "EXPENS");
-    const std::string ytch = host_.mf_ytch(), fntch = host_.mf_fntch();
     tot = kelt::oper_det(
         r_, *p, ali_voy, host_.mvessel(), [&](xb::table& t) -> std::optional<oper_voyage> {
           const record v = record::of(&t);
-          route_step_input in;
-          in.kod_voy = v.kod_voy;
-          in.commen_day = v.commen_day;
-          in.v_stch = v.v_stch;
-          if (v.v_stch == "I") {
-            in.mf_ytch = ytch;
-            in.mf_fntch = fntch;
-          }
+          route_step_input in = route_input(v);
           in.act_voy = act_voy.table();
           in.shelt = shelt.table();
           const route_step_result s = route_and_off(r_, in);
@@ -508,15 +507,7 @@ void br_down::oper_det() {
   mdur_off = tot.mdur_off;
   mdur_off_port = tot.mdur_off_port;
   mdur_off_sea = tot.mdur_off_sea;
-  const bool offbunjux = r_.spr.spr_offbunjux;
-  const bun_days days{e_pq1, e_sq1, e_bq1, e_tq1, mdur_off, mdur_off_sea, mdur_off_port};
-  const bun_result b = br_d_bun(rates, days, tot.cons_q1, tot.cons_q2, offbunjux);
-  e_pq1 = b.e_pq1;
-  cons_q1 = b.cons_q1;
-  cons_q2 = b.cons_q2;
-  cons_off_q1 = b.cons_off_q1;
-  cons_off_q2 = b.cons_off_q2;
-  print_bun(*p, rates, b, offbunjux, false);
+  print_bun(*p, rates, take_bun(rates, tot.cons_q1, tot.cons_q2), r_.spr.spr_offbunjux, false);
 }
 
 std::string br_down::interv(const xb::datetime& d1_fr, const xb::datetime& d1_to,

@@ -31,6 +31,7 @@ namespace kelt {
 
 class chart_dbf;
 class print_bas;
+struct route_step_input;
 struct route_step_result;
 struct stored_result;
 
@@ -132,7 +133,12 @@ class br_down {
 
  private:
   struct record;
+  // The vessel's rated figures; the route step's input for the voyage; the results of the
+  // route and bunker steps.
+  ship_rates ship(const std::string& vessel);
+  route_step_input route_input(const record& v);
   void take_route(const route_step_result& s);
+  bun_result take_bun(const ship_rates& rates, double by_stock_q1, double by_stock_q2);
   void print_results(print_bas& p, const bunk_cost& cost);
   void hire(print_bas* p);
   void hire_lines(print_bas* p, const xb::table& ch_hire);

@@ -489,7 +489,8 @@ TEST_F(br_down_test, stores_nothing_without_the_current_voyage) {
 }
 
 TEST_F(br_down_test, leaves_the_callers_tables_as_they_were) {
-  // Another year's EXPENS under its usual name holds a posting that must not count.
+  // Another year's EXPENS under its usual name holds a posting that must not count; a filtered
+  // one would hide postings that must.
   write_worked_year(r, "2004");
   worked::rows_into(r, "EXPENS", {worked::post("D", "A001", "T001", "O", "G", 7777)}, "2004");
   struct held {
@@ -498,10 +499,17 @@ TEST_F(br_down_test, leaves_the_callers_tables_as_they_were) {
     const char* order;
     uint32_t recno;
   };
-  for (const bool other_year : {false, true}) {
-    SCOPED_TRACE(other_year ? "EXPENS of another year" : "the year's tables");
+  struct held_case {
+    const char* what;
+    const char* expens_year;
+    const char* expens_filter;  // a filter that hides the postings of the worked voyage
+  };
+  for (const held_case& c :
+       {held_case{"the year's tables", "2005", ""}, held_case{"EXPENS of another year", "2004", ""},
+        held_case{"EXPENS filtered", "2005", "r_kod = 'X'"}}) {
+    SCOPED_TRACE(c.what);
     const std::vector<held> tables = {{"ACT_VOY", "2005", "KOD_ACT", 4},
-                                      {"EXPENS", other_year ? "2004" : "2005", "P_KOD", 3},
+                                      {"EXPENS", c.expens_year, "P_KOD", 3},
                                       {"PORTS", "", "PORTS2", 2},
                                       {"SHELT", "2005", "KOD_SET", 2}};
     for (const held& h : tables) {
@@ -510,6 +518,7 @@ TEST_F(br_down_test, leaves_the_callers_tables_as_they_were) {
       t.set_order(h.order);
       t.go(h.recno);
     }
+    r.areas.get("EXPENS").set_filter(c.expens_filter);
     e(true);
     EXPECT_NEAR(e.mnet, worked::mnet, 1e-6);
     for (const held& h : tables) {
@@ -518,6 +527,7 @@ TEST_F(br_down_test, leaves_the_callers_tables_as_they_were) {
       ASSERT_NE(t, nullptr);
       EXPECT_EQ(xb::upper(t->order()), h.order);
       EXPECT_EQ(t->recno(), h.recno);
+      EXPECT_EQ(t->filter(), h.name == std::string_view("EXPENS") ? c.expens_filter : "");
       r.areas.close(h.name);
     }
   }
@@ -577,6 +587,42 @@ TEST_F(br_down_test, side_methods_over_the_voyage) {
   EXPECT_EQ(got[0], "ALT_DET|  3.00|  7|  6.00|  4.50|  1.00|271.500|  310.00| 19.250");
   EXPECT_THAT(ids(), ElementsAre("ALT_DET", "ALT_TOT", "ALT_PCT", "PAUSE", "CONS_ZAG", "CONS_DET",
                                  "CONS_DET", "CONS_DET", "CONS_TOT", "CONS_DET", "CONS_TOT"));
+}
+
+TEST_F(br_down_test, lot_costing_takes_the_lots_as_they_stand) {
+  r.spr.spr_vosgren = true;
+  e.vosgren_begin = {{"B001", "", 300, 300, 1}, {"B002", "", 580, 40, 2}};
+  e.vosgren_cons = {
+      {"B001", "", 300, 200, 1}, {"B003", "", 310, 68.5, 1}, {"B002", "", 580, 18.75, 2}};
+  e.vosgren_end = {{"B003", "", 310, 128.5, 1}, {"B002", "", 580, 20.75, 2}};
+  e(true);
+  // 200 x 300 + 68.5 x 310 + 18.75 x 580; the lots are left as they were.
+  EXPECT_NEAR(e.mbunkcost, 60000 + 21235 + 10875, 1e-6);
+  EXPECT_EQ(e.vosgren_cons.size(), 3u);
+  const std::vector<std::string> all = rows();
+  EXPECT_THAT(
+      all,
+      ::testing::Contains(
+          "VOY_DET|Voyage COMMENCED 01.03.2005 00:00 ifo180 300.000mt Per 300.00USD     mgo     "
+          "40.000mt Per 580.00USD|||||||"));
+  EXPECT_THAT(all,
+              ::testing::Contains("RES_DET|ifo180 cons 200.000mt at 300.00USD|||    60000.00||||"));
+}
+
+TEST_F(br_down_test, off_days_split_between_port_and_sea) {
+  r.spr.spr_offbunjux = true;
+  e(false);
+  // The off hire lies on the laden leg, the time off in port at BREMEN.
+  EXPECT_NEAR(e.mdur_off_sea, 0.5, 1e-9);
+  EXPECT_NEAR(e.mdur_off_port, 0.5, 1e-9);
+  // Off in port at the port rate, at sea at the ballast rate: 3 x 0.5 + 25 x 0.5 of type 1,
+  // 0.5 x 0.5 + 1.5 x 0.5 of type 2.
+  EXPECT_NEAR(e.cons_off_q1, -14, 1e-9);
+  EXPECT_NEAR(e.cons_off_q2, -1, 1e-9);
+  EXPECT_NEAR(e.cons_q1, 257.5, 1e-9);
+  EXPECT_NEAR(e.cons_q2, 18.25, 1e-9);
+  EXPECT_NEAR(e.mbunkcost, 257.5 * 310 + 18.25 * 600, 1e-6);
+  EXPECT_NEAR(e.mdur, worked::mdur, 1e-9);
 }
 
 }  // namespace
