@@ -2,8 +2,9 @@
 // 50 vessels with 5,000 port calls, 2,000 sheltering and time-off periods, 1,500 cargo lines
 // and 100,000 postings (freight receipts with their deductions and the postings of every
 // voyage section); br_down(false) with isfromoper off over every voyage, the year's tables
-// held open by the caller. Beside it the least any result must do: one pass over the same
-// postings summing amount_dm by voyage and section.
+// held open by the caller; then the same with the cargo lines and the vessels also held open,
+// which shows what the result's own opens of them cost. Beside it the least any result must
+// do: one pass over the same postings summing amount_dm by voyage and section.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -295,8 +296,16 @@ void hold_year_open() {
   for (const char* name : {"ACT_VOY", "SHELT", "EXPENS"}) open_year(name);
 }
 
-void result_of_every_voyage(benchmark::State& state) {
+// held_lines: the cargo lines and the vessels are held open too, so the result's own opens of
+// them find their records and tags in memory.
+void result_of_every_voyage(benchmark::State& state, bool held_lines) {
   kelt::run& r = ctx->r;
+  std::vector<std::string> held;
+  if (held_lines) {
+    for (const char* name : {"CH_CARG", "VESSEL"}) {
+      held.push_back(kelt::opn_basa(r, name, 0, false, 0, true));
+    }
+  }
   kelt::br_down br_down1(r, ctx->host);
   br_down1.isfromoper = false;
   br_down1.ali_voy = kVoyageAlias;
@@ -320,6 +329,7 @@ void result_of_every_voyage(benchmark::State& state) {
     ctx->with_result = with_result;
   }
   state.counters["voyages"] = count;
+  for (const std::string& alias : held) r.areas.close(alias);
 }
 
 void postings_pass(benchmark::State& state) {
@@ -348,7 +358,10 @@ int main(int argc, char** argv) {
                  kVoyageCount * kPostingsPerVoyage, c.dir.c_str());
     generate();
     hold_year_open();
-    benchmark::RegisterBenchmark("result/every_voyage", result_of_every_voyage)
+    benchmark::RegisterBenchmark("result/every_voyage", result_of_every_voyage, false)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3);
+    benchmark::RegisterBenchmark("result/every_voyage_lines_held", result_of_every_voyage, true)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(3);
     benchmark::RegisterBenchmark("baseline/postings_pass", postings_pass)
@@ -357,12 +370,17 @@ int main(int argc, char** argv) {
     bench::ms_reporter rep;
     benchmark::RunSpecifiedBenchmarks(&rep);
     const auto result = rep.ms.find("result/every_voyage");
+    const auto held = rep.ms.find("result/every_voyage_lines_held");
     const auto pass = rep.ms.find("baseline/postings_pass");
     if (result != rep.ms.end() && pass != rep.ms.end()) {
       std::printf("\nVoyage result of one year: %u voyages, %u postings.\n", kVoyageCount,
                   kVoyageCount * kPostingsPerVoyage);
       std::printf("%-52s %10s\n", "run", "ms");
       std::printf("%-52s %10.1f\n", "br_down(false) over every voyage", result->second);
+      if (held != rep.ms.end()) {
+        std::printf("%-52s %10.1f\n", "the same, cargo lines and vessels also held open",
+                    held->second);
+      }
       std::printf("%-52s %10.1f\n", "one pass summing amount_dm by voyage and section",
                   pass->second);
       std::printf("result / pass = %.1f (wanted: the whole year under 1000 ms)\n",
