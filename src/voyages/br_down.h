@@ -13,8 +13,15 @@
 // empty text or an empty date-time before the first run and keeps the last run's value after.
 //
 // A run shows no message of its own and never raises: what is not found leaves its fields
-// empty or zero. It opens the tables it needs under aliases of its own, so a caller holding
-// ACT_VOY, EXPENS, PORTS or SHELT open gets them back on their order and record.
+// empty or zero. A table the caller holds open under its usual name on the same year's file
+// (unfiltered) is read and put back on its order and record; any other it opens under an
+// alias of its own and closes, so it never closes or moves what a caller holds. Holding the
+// year's ACT_VOY, SHELT, EXPENS and PORTS open spares a run over many voyages their opens.
+//
+// The write-back (the full result with isfromoper on and a voyage list, and refresh_dur)
+// compares at the stored decimals and writes nothing when the voyage list could not put the
+// table on its current voyage; a value too wide for its field is left as stored and told
+// through the voyage list's show_stop.
 #include <array>
 #include <string>
 #include <string_view>

@@ -625,5 +625,16 @@ TEST_F(br_down_test, off_days_split_between_port_and_sea) {
   EXPECT_NEAR(e.mdur, worked::mdur, 1e-9);
 }
 
+TEST_F(br_down_test, without_a_voyage_table_computes_nothing_and_stores_nothing) {
+  r.areas.close("VOYAGE");
+  voyage = nullptr;
+  e.voyage_list = nullptr;
+  e.isfromoper = false;
+  EXPECT_NO_THROW(e(true));
+  EXPECT_EQ(e.mnet, 0);
+  EXPECT_EQ(e.mdur, 0);
+  EXPECT_NO_THROW(e.refresh_dur());
+}
+
 }  // namespace
 }  // namespace kelt::testing
