@@ -26,12 +26,14 @@
 #include "data/years.h"
 #include "platform/msg/msg.h"
 #include "platform/xbase/error.h"
+#include "platform/xbase/field_codec.h"
 #include "platform/xbase/table.h"
 #include "platform/xbase/text.h"
 #include "ui/double_label.h"
 #include "ui/list_grid.h"
 #include "voyages/operat_but.h"
 #include "voyages/place_voyage_window.h"
+#include "voyages/result_store.h"
 #include "voyages/voyage_record.h"
 
 namespace kelt {
@@ -231,6 +233,7 @@ void operat::connect_commands() {
   on(operat_but1->ComPayves, [this, &r] {
     open_or_show(xb::upper(r.spr.spr_dun).starts_with("QOR") ? "vortan" : "perehody");
   });
+  on(Command1, [this] { voyage_file(); });
   on(Command2, [this, &r] {
     if (r.spr.spr_vosgren && !mkod_voy_.empty()) open_or_show("vosgren");
   });
@@ -247,8 +250,8 @@ void operat::connect_commands() {
   });
 }
 
-// A command is offered while the windows it opens are built; the voyage file comes with the
-// voyage result engine.
+// A command is offered while the windows it opens are built; the voyage file document comes
+// with its own templates.
 void operat::enable_commands() {
   const run& r = state();
   ComPrelim->setEnabled(registered({"journal"}));
@@ -264,7 +267,7 @@ void operat::enable_commands() {
   operat_but1->ComShelt->setEnabled(registered({"shelt"}));
   operat_but1->ComPayves->setEnabled(
       window_registered(xb::upper(r.spr.spr_dun).starts_with("QOR") ? "vortan" : "perehody"));
-  Command1->setEnabled(false);
+  Command1->setEnabled(true);
   Command4->setEnabled(false);
   Command2->setEnabled(r.spr.spr_vosgren && registered({"vosgren"}));
   ComPayves->setEnabled(registered({"payves"}));
@@ -466,6 +469,74 @@ bool operat::init_hire(const QString& what_do) {
   chart.new_order = "FIXTN";
   if (!found) msg::current().stop(" Not Found Chart !!! ", r.prg_name);
   return found;
+}
+
+// ---- the voyage result
+
+print_bas* operat::print_bas1() {
+  if (!print_list_) {
+    // Made without moving the selection of the windows around it.
+    const int kept = state().areas.selected_area();
+    print_list_ = std::make_unique<print_bas>(state());
+    state().areas.select_area(kept);
+  }
+  return print_list_->made() ? print_list_.get() : nullptr;
+}
+
+double operat::result_host::get_roe1(std::string_view currency, xb::date date) {
+  return o_.get_roe1(currency, date);
+}
+
+chart_dbf* operat::result_host::chart_dbf_class(std::string_view name) {
+  return xb::lower(name) == "chart_dbf1" ? &o_.chart_dbf1 : nullptr;
+}
+
+std::string operat::result_host::mvessel() {
+  const xb::table* t = o_.table();
+  return t && !t->eof() ? t->text("vessel") : std::string();
+}
+
+void operat::result_list::show_stop(const std::string& message) {
+  msg::current().stop(message, o_.state().prg_name);
+}
+
+void operat::refresh_inc() {
+  if (mkod_voy_.empty()) return;
+  br_down1();
+  // The engine wrote what differed; a net income it could not write (its duration too wide
+  // for its field) is written on its own.
+  if (!find_voy()) return;
+  const xb::table& t = *table();
+  if (xb::round_half_away(t.num("net_inc"), 2) == xb::round_half_away(br_down1.mnet, 2)) return;
+  run& r = state();
+  const store_answer a =
+      store_result(r, nam_alias(), mkod_voy_, {t.num("v_dur"), t.dtm("endvoy_day"), br_down1.mnet});
+  if (a.outcome == store_outcome::written) show_result(t.num("v_dur"), t.num("net_inc"));
+}
+
+void operat::voyage_file() {
+  if (mkod_voy_.empty()) return;
+  run& r = state();
+  // The toolbar and close box stay off from the run to the end of the preview.
+  modal_guard guard;
+  if (app().guard_open()) guard.take(&app());
+  br_down1(true);
+  print_bas* p = print_bas1();
+  if (!p || !find_voy()) return;
+  const std::string notes = table()->memo("notes");
+  const int kept = r.areas.selected_area();
+  r.areas.select(p->ali);
+  print_com pc(r, &app());
+  pc.filrep = "VOYAGE";
+  pc.dir_reports = dir_reports;
+  pc.output = output;
+  pc.variable = [this, &notes](std::string_view name) -> std::optional<xb::value> {
+    if (name == "NOTES") return xb::value(notes);
+    if (name == "NOPRINTNOTES") return xb::value(noprintnotes);
+    return std::nullopt;
+  };
+  pc.do_rep("VIEW");
+  r.areas.select_area(kept);
 }
 
 // ---- the year

@@ -7,16 +7,24 @@
 // What other windows reach by name (call_window on slot "operat"): find_voy, init_pic,
 // change_year, init_hire, refresh_inc, calc_b, calc_vosgren, grid_refresh and the getters
 // mkod_voy, mf_ytch, mf_fntch, isfixroe; set_mkod_voy for the new-voyage window;
-// show_result for the voyage result. "Demmurrage" expects of the expenses window the
+// show_result for the voyage result. The list carries the voyage result br_down1 of its
+// current voyage and is both its host (print list, rates, fixture opener, parent time
+// charter) and the voyage list it reaches. "Demmurrage" expects of the expenses window the
 // properties opr_kod and mr_kod, its pages pageframe1 and pagevoy_activate(). Keys
 // (mkod_voy, owners) travel as QString holding the key's bytes one to one (Latin-1), names
 // (vessels) as text.
 #include <QString>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/chart_dbf.h"
+#include "data/print_bas.h"
+#include "data/roe.h"
 #include "reference/form_class.h"
+#include "ui/print_com.h"
+#include "voyages/br_down.h"
 
 class QLabel;
 class QLineEdit;
@@ -48,9 +56,13 @@ class operat : public form_class {
   // flag; the fixture's owner is written back into the voyage. False (after " Not Found
   // Chart !!! ") when the fixture is missing, and without a current voyage.
   Q_INVOKABLE bool init_hire(const QString& what_do);
-  // The voyage result's refresh, bunker prices and lot split; they change nothing until the
-  // voyage result engine is built.
-  Q_INVOKABLE void refresh_inc() {}
+  // Recomputes the current voyage's result and stores its net income, duration and end; the
+  // fields under the list show the stored duration and equivalent.
+  Q_INVOKABLE void refresh_inc();
+  // "Voyage File": the result of the current voyage with printing, previewed through the
+  // layout VOYAGE with the main toolbar and close box off meanwhile.
+  Q_INVOKABLE void voyage_file();
+  // The bunker prices and the lot split; they change nothing until bunker lots are built.
   Q_INVOKABLE void calc_b() {}
   Q_INVOKABLE void calc_vosgren() {}
   // Redraws the list after another window changed a listed field.
@@ -70,6 +82,15 @@ class operat : public form_class {
   // The fixture table's opener, in order FIXTN between uses; shared with the voyage result.
   chart_dbf chart_dbf1;
   std::string fil_mem;
+  // The print list the voyage result fills, made at the first printing run; nullptr when it
+  // could not be made (the user was told).
+  print_bas* print_bas1();
+  get_roe get_roe1{state()};
+  // The voyage's note is left out of the voyage file while this is on.
+  bool noprintnotes = false;
+  // Where the voyage file goes: the report layouts and the preview (a test puts its own).
+  std::string dir_reports = reports_dir();
+  print_output output = platform_output();
 
   // The controls other windows and the menu reach by name.
   grid_oper* grid_kls1 = nullptr;
@@ -117,6 +138,40 @@ class operat : public form_class {
   void focus_list();
   void year_chosen();
 
+  // The voyage result's two sides of the list.
+  class result_host : public br_host {
+   public:
+    explicit result_host(operat& o) : o_(o) {}
+    print_bas* print_bas1() override { return o_.print_bas1(); }
+    double get_roe1(std::string_view currency, xb::date date) override;
+    chart_dbf* chart_dbf_class(std::string_view name) override;
+    std::string mf_ytch() override { return o_.mf_ytch_; }
+    std::string mf_fntch() override { return o_.mf_fntch_; }
+    std::string mvessel() override;
+
+   private:
+    operat& o_;
+  };
+  class result_list : public br_voyage_list {
+   public:
+    explicit result_list(operat& o) : o_(o) {}
+    bool find_voy() override { return o_.find_voy(); }
+    void show_result(double v_dur, double net_inc) override { o_.show_result(v_dur, net_inc); }
+    void show_stop(const std::string& message) override;
+
+   private:
+    operat& o_;
+  };
+
+  std::unique_ptr<print_bas> print_list_;
+  result_host result_host_{*this};
+  result_list result_list_{*this};
+
+ public:
+  // The voyage result of the current voyage.
+  br_down br_down1{state(), result_host_, &result_list_};
+
+ private:
   std::string mkod_voy_;
   std::string mf_ytch_;
   std::string mf_fntch_;

@@ -59,7 +59,10 @@ int last_call_number(run& r, const std::string& voyage) {
 }  // namespace
 
 route::route(keltrav& app, QWidget* parent)
-    : QDialog(parent, Qt::Window), pageframe1(new QTabBar(this)), app_(app) {
+    : QDialog(parent, Qt::Window),
+      pageframe1(new QTabBar(this)),
+      app_(app),
+      br_down1(app.state(), result_link_) {
   setObjectName(QStringLiteral("route"));
   list_route1 = new list_route(app, *this);
   for (const char* p : {"SHEDULE", "EDIT", "ADD"}) pageframe1->addTab(p);
@@ -101,8 +104,8 @@ void route::refresh_route() {
 }
 
 void route::refresh_dur() {
-  // The voyage result's duration step hangs here; the duration and end it stores are the
-  // voyage list's to show.
+  br_down1.voyage_list = result_link_.open_list();
+  br_down1.refresh_dur();
   emit duration_refreshed();
 }
 

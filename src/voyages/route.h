@@ -6,6 +6,9 @@
 #include <QString>
 #include <string>
 
+#include "voyages/br_down.h"
+#include "voyages/result_link.h"
+
 class QCloseEvent;
 class QTabBar;
 
@@ -23,7 +26,8 @@ class route : public QDialog {
   // the panel's fields and the list.
   Q_INVOKABLE void init_route();
   Q_INVOKABLE void refresh_route();
-  // The voyage's duration and end after a change of its calls.
+  // The voyage's duration and end after a change of its calls, stored by the window's own
+  // voyage result with its parent time charter; the voyage list then shows them.
   Q_INVOKABLE void refresh_dur();
   // The voyage result, through the voyage list.
   Q_INVOKABLE void refresh_inc();
@@ -66,6 +70,13 @@ class route : public QDialog {
 
   keltrav& app_;
   QString mf_ytch_, mf_fntch_;
+  voyage_result_link result_link_{app_, mf_ytch_, mf_fntch_};
+
+ public:
+  // The voyage result that refresh_dur runs.
+  br_down br_down1;
+
+ private:
   bool switching_page_ = false;
 };
 

@@ -27,7 +27,8 @@ shelt::shelt(keltrav& app, QWidget* parent)
                                 QStringLiteral("   TILL"), QStringLiteral("   NOTE")},
                                this)),
       total(new txtview(this)),
-      app_(app) {
+      app_(app),
+      br_down1(app.state(), result_link_) {
   setObjectName(QStringLiteral("shelt"));
   for (const char* p : {"SHELTERING", "EDIT", "ADD", "TIMEOFF"}) pageframe1->addTab(p);
   total->set_mask("99999.99");
@@ -134,8 +135,8 @@ void shelt::swi_typlist(const QString& kind) {
 }
 
 void shelt::refresh_dur() {
-  // The voyage result's duration step hangs here; the duration and end it stores are the
-  // voyage list's to show.
+  br_down1.voyage_list = result_link_.open_list();
+  br_down1.refresh_dur();
   emit duration_refreshed();
 }
 

@@ -6,6 +6,9 @@
 #include <QString>
 #include <string>
 
+#include "voyages/br_down.h"
+#include "voyages/result_link.h"
+
 class QTabBar;
 
 namespace kelt {
@@ -26,7 +29,8 @@ class shelt : public QDialog {
   Q_INVOKABLE void refresh_exp();
   // "SHELT" or "TIMOFF": shows that kind.
   Q_INVOKABLE void swi_typlist(const QString& kind);
-  // The voyage's duration after a change of its periods.
+  // The voyage's duration after a change of its periods, stored by the window's own voyage
+  // result with its parent time charter; the voyage list then shows it.
   Q_INVOKABLE void refresh_dur();
 
   Q_INVOKABLE QString mr_kod() const { return QString::fromStdString(mr_kod_); }
@@ -57,6 +61,13 @@ class shelt : public QDialog {
   std::string mr_kod_ = "S";
   std::string type_list_ = "SHELT";
   QString mf_ytch_, mf_fntch_;
+  voyage_result_link result_link_{app_, mf_ytch_, mf_fntch_};
+
+ public:
+  // The voyage result that refresh_dur runs.
+  br_down br_down1;
+
+ private:
   bool switching_page_ = false;
 };
 
