@@ -338,6 +338,17 @@ bool read_item(run& r, std::string_view typ, exp_item_codes& out) {
   return true;
 }
 
+std::string account_currency(run& r, std::string_view acct) {
+  if (xb::is_blank(acct)) return {};
+  own_open accounts(r, "ACCOUNTS", {});
+  if (!accounts.is_open()) return {};
+  xb::table& t = accounts.table();
+  t.set_order("ACC_ID");
+  const std::string key = tag_key(t, {{"acc_id", xb::trim(acct)}});
+  if (!t.seek(xb::value(key)) || t.text("acc_id") != key) return {};
+  return std::string(xb::trim(t.text("acc_cur")));
+}
+
 std::string first_fixture_item(run& r, std::string_view section) {
   own_open mtyp(r, "MTYP", {});
   if (!mtyp.is_open()) return {};

@@ -142,6 +142,8 @@ struct exp_item_effect {
 exp_item_effect apply_item(xb::record& rec, const exp_item_codes& item, std::string_view section);
 // The codes of an item of MTYP; false when there is none.
 bool read_item(run& r, std::string_view typ, exp_item_codes& out);
+// The currency of a cash account (ACCOUNTS.acc_cur); blank when there is no such account.
+std::string account_currency(run& r, std::string_view acct);
 // A fixture payment's item: the first item of MTYP in the order of its code whose section
 // letters begin with the section and whose sub-kind is "F"; blank when there is none.
 std::string first_fixture_item(run& r, std::string_view section);
