@@ -3,8 +3,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStringList>
 #include <QVBoxLayout>
 
 #include "app/keltrav.h"
@@ -103,6 +103,7 @@ exp_host ed_exp::read_hosts(const exp_call& c) {
         h.fixture_vessel = std::string(xb::trim_right(chart->text("vessel")));
       }
       h.fixture_item = first_fixture_item(r, c.section);
+      h.credit_line = credit_line();
       break;
     case exp_mode::received_commission:
       // The received-commission panel's year, offered by the window that holds the panel.
@@ -110,6 +111,21 @@ exp_host ed_exp::read_hosts(const exp_call& c) {
       break;
   }
   return h;
+}
+
+// The cargo line fixture accounting offers for a new credit: the texts of its columns (cargo,
+// quantity, unit, rate, currency, rate unit, gross freight).
+std::optional<exp_cargo_line> ed_exp::credit_line() {
+  const auto v = call_window(app(), "fixt_acc", "list_carg_row");
+  if (!v || !v->isValid()) return std::nullopt;
+  const QStringList cols = v->toStringList();
+  if (cols.size() < 7) return std::nullopt;
+  auto col = [&cols](int i) {
+    return std::string(xb::trim(xb::utf8_to_cp1252(cols[i].toStdString())));
+  };
+  exp_cargo_line l{col(1), col(2), col(3), col(4), col(5), 0};
+  l.gross = QString::fromStdString(col(6)).remove(u' ').toDouble();
+  return l;
 }
 
 bool ed_exp::open(const exp_call& c) {
@@ -327,6 +343,8 @@ void ed_exp::currency_changed(const std::string& before) {
   m.cur = before;
   m.currency_set(now);
   set_money(m);
+  // A detail panel's currency lookup shows the posting's currency too.
+  if (edit_exp_add) edit_exp_add->refresh_edit();
 }
 
 void ed_exp::account_changed(const std::string& before) {

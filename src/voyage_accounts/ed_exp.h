@@ -72,6 +72,7 @@ class ed_exp : public edit_form {
  private:
   bool open(const exp_call& call);
   exp_host read_hosts(const exp_call& call);
+  std::optional<exp_cargo_line> credit_line();
   void place(const exp_call& call);
   void find_time_charter();
   std::optional<roe_fixture> base_rate_fixture() const;

@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 
 #include "platform/xbase/text.h"
+#include "ui/edt.h"
 #include "ui/txt.h"
 #include "voyage_accounts/ed_exp.h"
 #include "voyage_accounts/ed_exp_panel.h"
@@ -45,8 +46,8 @@ ed_exp_oth::ed_exp_oth(ed_exp& host, QWidget* parent) : QWidget(parent), host_(h
   txtroe_acc = rate("roe_acc");
   txtamount_dm = money("amount_dm");
   ref_callfirm = new exp_lookup(host.app(), this, "V_NFIRM", "to_firm", 4);
-  remarks = new QPlainTextEdit(this);
-  remarks->setPlainText(QString::fromStdString(xb::cp1252_to_utf8(host.exp_notes)));
+  remarks = new edt(this);
+  remarks->set_text(QString::fromStdString(xb::cp1252_to_utf8(host.exp_notes)));
   base_header =
       new QLabel(QStringLiteral("Base ") + QString::fromStdString(host.state().spr.spr_cur), this);
 
@@ -80,10 +81,9 @@ ed_exp_oth::ed_exp_oth(ed_exp& host, QWidget* parent) : QWidget(parent), host_(h
           [this] { host_.field_left(ed_exp::left_field::amount_dm); });
   ref_callcdem->after = [this](const std::string& before) { host_.currency_changed(before); };
   ref_callacct->after = [this](const std::string& before) { host_.account_changed(before); };
-  connect(remarks, &QPlainTextEdit::textChanged, this, [this] {
-    host_.exp_notes = xb::utf8_to_cp1252(remarks->toPlainText().toStdString());
-    host_.waschanged = true;
-  });
+  // The box marks the window changed by itself.
+  connect(remarks, &QPlainTextEdit::textChanged, this,
+          [this] { host_.exp_notes = xb::utf8_to_cp1252(remarks->toPlainText().toStdString()); });
 }
 
 bool ed_exp_oth::eventFilter(QObject* watched, QEvent* e) {

@@ -7,11 +7,11 @@
 #include "voyage_accounts/exp_money.h"
 
 class QLabel;
-class QPlainTextEdit;
 
 namespace kelt {
 
 class ed_exp;
+class edt;
 class exp_lookup;
 class txt;
 class txtview;
@@ -37,7 +37,7 @@ class ed_exp_oth : public QWidget {
   txt* txtamount_dm;
   QLabel* base_header;
   exp_lookup* ref_callfirm;
-  QPlainTextEdit* remarks;
+  edt* remarks;  // "Remarks", on exp_notes
 
  protected:
   bool eventFilter(QObject* watched, QEvent* e) override;

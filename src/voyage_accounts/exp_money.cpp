@@ -255,6 +255,13 @@ exp_start exp_start_of(exp_mode mode, const exp_call& call, const exp_host& host
         set("typ_frei", xb::value(posting::kind::amount_and_date));
         set("own_exp", xb::value(in ? posting::side::income : posting::side::gross));
         set("p_vessel", xb::value(host.fixture_vessel));
+        if (in && host.credit_line) {
+          const exp_cargo_line& l = *host.credit_line;
+          s.notes = "Freight " + l.quantity + " " + l.unit + " at " + l.rate + " " + l.currency +
+                    "/" + l.rate_unit;
+          set("cur", xb::value(l.currency));
+          set("amount", xb::value(l.gross));
+        }
       }
       break;
     case exp_mode::received_commission:

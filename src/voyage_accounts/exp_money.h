@@ -4,6 +4,7 @@
 // posting starts with and the years it is read from and saved in, and the arithmetic of the
 // detail panels.
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -83,6 +84,11 @@ exp_mode exp_mode_of(std::string_view caption, std::string_view section);
 struct exp_call {
   std::string host, what_do, section, caption, key, link;
 };
+// A cargo line as fixture accounting lists it: the texts of its columns and its gross freight.
+struct exp_cargo_line {
+  std::string quantity, unit, rate, currency, rate_unit;
+  double gross = 0;
+};
 struct exp_host {
   // The current voyage (voyage mode).
   std::string kod_voy, kod_chart, kod_sown, vessel, mpp_kod;
@@ -92,6 +98,9 @@ struct exp_host {
   std::string mown, pays_nam, macct;
   // Fixture payments: the fixture's vessel and the first fixture item of the section.
   std::string fixture_vessel, fixture_item;
+  // The cargo line selected in fixture accounting (the first when none is); none when it lists
+  // no lines. It proposes a new credit.
+  std::optional<exp_cargo_line> credit_line;
 };
 
 // The years of a posting: the table it is read from and the one it is saved in (a Pays In &

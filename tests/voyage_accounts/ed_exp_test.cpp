@@ -2,7 +2,7 @@
 // the separate payments window, Pays In & Out and fixture accounting stand in for themselves in
 // their slots. Typed amounts and rates, the modes with their start fields and years, the item's
 // codes, the detail panels, Save and Cancel.
-// (The stand-ins' Q_OBJECTs are moc'ed through the includes at the end.)
+// (The stand-ins' Q_OBJECTs are moc'ed through the include at the end.)
 #include "voyage_accounts/ed_exp.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStringList>
 #include <QtTest/QTest>
 #include <map>
 #include <memory>
@@ -22,6 +23,7 @@
 #include "app/window_call.h"
 #include "data/roe.h"
 #include "test_clock.h"
+#include "ui/edt.h"
 #include "ui/txt.h"
 #include "ui/yes_no.h"
 #include "voyage_accounts/ed_exp_bunk.h"
@@ -98,6 +100,9 @@ class fixt_acc_standin : public QWidget {
   Q_OBJECT
  public:
   Q_INVOKABLE QString myear() const { return QStringLiteral("2003"); }
+  // The selected cargo line's columns, none when the fixture has no lines.
+  Q_INVOKABLE QStringList list_carg_row() const { return line; }
+  QStringList line;
 };
 
 class ed_exp_test : public ui_test {
@@ -429,6 +434,48 @@ TEST_F(ed_exp_test, each_mode_starts_its_posting_and_saves_it_in_its_year) {
   ASSERT_EQ(rows("2004").size(), 2u);
   EXPECT_EQ(rows("2004")[1].text.at("p_vessel"), "PAYS IN");
   EXPECT_EQ(rows("2005").size(), 0u);
+  w.reset();
+}
+
+TEST_F(ed_exp_test, a_fixture_credit_is_proposed_from_the_selected_cargo_line) {
+  fixt_acc_standin fixt_acc;
+  fixt_acc.line = QStringList{"COAL", "25000.000", "MT", "18.50", "USD", "MT", "462 500.00"};
+  app.set_slot("fixt_acc", &fixt_acc);
+  add_rows(path_of("MTYP"), {{{"typ", "FC"},
+                              {"acc_name", "FIXTURE CREDIT"},
+                              {"razdel", "Z"},
+                              {"typ_frei", "V"},
+                              {"kuda", "F"}}});
+  r.cur_year_fixt = "2004";
+  add_rows(make("CHART", "2004"), {{{"kod_chart", "C009"}, {"vessel", "SEA LION"}}});
+  opn_basa(r, "CHART", 0, false, 0, true, "2004");
+  ed_exp& e = open({"oFormFixt_acc", "ADD", "Z", "CREDIT Fixt", "", "C009"});
+  EXPECT_FALSE(e.ref_calltyp->isEnabled());
+  EXPECT_EQ(utf8(e.ref_calltyp->ref_name()->text()), "FIXTURE CREDIT");
+  EXPECT_EQ(utf8(e.edit_exp->remarks->toPlainText()), "Freight 25000.000 MT at 18.50 USD/MT");
+  EXPECT_EQ(field("cur"), "USD");
+  EXPECT_EQ(shown().amount, 462500);
+  click(e.Yes_no1->save_button());
+  ASSERT_EQ(rows("2004").size(), 1u);
+  const stored s = rows("2004")[0];
+  EXPECT_EQ(s.text.at("typ"), "FC");
+  EXPECT_EQ(s.text.at("kuda"), "F");
+  EXPECT_EQ(s.text.at("own_exp"), "R");
+  EXPECT_EQ(s.text.at("p_vessel"), "SEA LION");
+  EXPECT_EQ(s.text.at("kod_chart"), "C009");
+  EXPECT_EQ(s.notes, "Freight 25000.000 MT at 18.50 USD/MT");
+  w.reset();
+}
+
+TEST_F(ed_exp_test, an_opening_balance_has_the_fixed_balance_item_and_may_be_saved_at_once) {
+  paysout_standin paysout;
+  app.set_slot("paysout", &paysout);
+  ed_exp& e = open({"oFormPaysOut", "ADD", "Q", "SALDO", "", ""});
+  EXPECT_FALSE(e.ref_calltyp->isEnabled());
+  EXPECT_EQ(utf8(e.ref_calltyp->ref_name()->text()), "SALDO");
+  EXPECT_EQ(field("typ"), "SALD");
+  EXPECT_EQ(field("r_kod"), "Q");
+  EXPECT_TRUE(e.Yes_no1->save_button()->isEnabled());
   w.reset();
 }
 
