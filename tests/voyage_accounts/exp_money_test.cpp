@@ -37,168 +37,143 @@ exp_money posting(const char* cur, double amount) {
   return e;
 }
 
+// The starting points of the cases, each as the user makes it in the money panel.
+// EUR 1,000.00 on a dollar account (the base currency), the rate of the day proposed.
+exp_money on_dollar_account() {
+  exp_money e = posting("EUR", 1000);
+  e.account_set("001", "USD");
+  e.roe_entered(rate);
+  return e;
+}
+// EUR 1,000.00 on a pound account, GBP 860.00 credited, the pound's rate proposed.
+exp_money on_pound_account() {
+  exp_money e = posting("EUR", 1000);
+  e.account_set("002", "GBP");
+  e.m.amount_acc = 860;
+  e.amount_acc_left();
+  e.roe_acc_entered(rate);
+  return e;
+}
+// EUR 200.00 without an account, the euro's rate proposed.
+exp_money without_account() {
+  exp_money e = posting("EUR", 200);
+  e.amount_left();
+  e.roe_acc_entered(rate);
+  return e;
+}
+// A stored EUR posting on a dollar account at a true rate of 1.
+exp_money stored_one_to_one() {
+  exp_money e("USD");
+  e.cur = "EUR";
+  e.acct = "001";
+  e.cur_acc = "USD";
+  e.m = {1000, 1, 1000, 1, 1000};
+  return e;
+}
+
 struct triple_case {
   const char* name;
-  std::function<exp_money()> steps;
+  std::function<void(exp_money&)> steps;
+  exp_money (*start)();
   posting_money expected;
 };
 
-// Each case replays what the user does in the money panel.
+void nothing(exp_money&) {}
+
 const triple_case triple_cases[] = {
     {"EUR on an account in the base currency: the proposed rate, then the base",
-     [] {
-       exp_money e = posting("EUR", 1000);
-       e.account_set("001", "USD");
-       e.roe_entered(rate);
-       return e;
-     },
+     nothing,
+     on_dollar_account,
      {1000, 1.10, 1100, 1, 1100}},
     {"an account in a third currency: the typed account amount gives the rate",
-     [] {
-       exp_money e = posting("EUR", 1000);
-       e.account_set("002", "GBP");
-       e.m.amount_acc = 860;
-       e.amount_acc_left();
-       e.roe_acc_entered(rate);
-       return e;
-     },
+     nothing,
+     on_pound_account,
      {1000, 0.86, 860, 1.25, 1075}},
     {"no account, the base currency",
-     [] {
-       exp_money e = posting("USD", 500);
+     [](exp_money& e) {
+       e.cur = "USD";
+       e.m.amount = 500;
        e.amount_left();
-       return e;
      },
+     [] { return posting("USD", 0); },
      {500, 1, 0, 1, 500}},
     {"no account, another currency: its rate to the base",
-     [] {
-       exp_money e = posting("EUR", 200);
-       e.amount_left();
-       e.roe_acc_entered(rate);
-       return e;
-     },
+     nothing,
+     without_account,
      {200, 1, 0, 1.10, 220}},
     {"no account: a typed base amount gives the rate",
-     [] {
-       exp_money e = posting("EUR", 200);
-       e.amount_left();
+     [](exp_money& e) {
        e.m.amount_dm = 230;
        e.amount_dm_left();
-       return e;
      },
+     without_account,
      {200, 1, 0, 1.15, 230}},
     {"a new amount on a base-currency account: account and base amounts follow",
-     [] {
-       exp_money e = posting("EUR", 1000);
-       e.account_set("001", "USD");
-       e.roe_entered(rate);
+     [](exp_money& e) {
        e.m.amount = 2000;
        e.amount_left();
-       return e;
      },
+     on_dollar_account,
      {2000, 1.10, 2200, 1, 2200}},
     {"a new amount on a third-currency account: the typed account amount stays",
-     [] {
-       exp_money e = posting("EUR", 1000);
-       e.account_set("002", "GBP");
-       e.m.amount_acc = 860;
-       e.amount_acc_left();
-       e.roe_acc_entered(rate);
+     [](exp_money& e) {
        e.m.amount = 2000;
        e.amount_left();
-       return e;
      },
+     on_pound_account,
      {2000, 0.43, 860, 1.25, 1075}},
     {"amount 0 on a third-currency account keeps the rate",
-     [] {
-       exp_money e = posting("EUR", 1000);
-       e.account_set("002", "GBP");
-       e.m.amount_acc = 860;
-       e.amount_acc_left();
+     [](exp_money& e) {
        e.m.amount = 0;
        e.amount_left();
-       return e;
      },
-     {0, 0.86, 860, 0, 0}},
+     on_pound_account,
+     {0, 0.86, 860, 1.25, 1075}},
     {"a new currency on a base-currency account drops the old rate and its amounts",
-     [] {
-       exp_money e = posting("EUR", 1000);
-       e.account_set("001", "USD");
-       e.roe_entered(rate);
-       e.currency_set("GBP");
-       return e;
-     },
+     [](exp_money& e) { e.currency_set("GBP"); },
+     on_dollar_account,
      {1000, 0, 0, 1, 0}},
     {"... and entering the rate proposes the new currency's",
-     [] {
-       exp_money e = posting("EUR", 1000);
-       e.account_set("001", "USD");
-       e.roe_entered(rate);
+     [](exp_money& e) {
        e.currency_set("GBP");
        e.roe_entered(rate);
-       return e;
      },
+     on_dollar_account,
      {1000, 1.25, 1250, 1, 1250}},
     {"a new currency without an account drops the base rate and the base amount",
-     [] {
-       exp_money e = posting("EUR", 200);
-       e.amount_left();
-       e.roe_acc_entered(rate);
-       e.currency_set("GBP");
-       return e;
-     },
+     [](exp_money& e) { e.currency_set("GBP"); },
+     without_account,
      {200, 1, 0, 0, 0}},
     {"the account's currency as the new currency: one to one",
-     [] {
-       exp_money e = posting("EUR", 1000);
-       e.account_set("001", "USD");
-       e.roe_entered(rate);
-       e.currency_set("USD");
-       return e;
-     },
+     [](exp_money& e) { e.currency_set("USD"); },
+     on_dollar_account,
      {1000, 1, 1000, 1, 1000}},
     {"a stored one-to-one rate between two currencies stands at opening and for a new amount",
-     [] {
-       exp_money e("USD");
-       e.cur = "EUR";
-       e.acct = "001";
-       e.cur_acc = "USD";
-       e.m = {1000, 1, 1000, 1, 1000};
+     [](exp_money& e) {
        e.account_check(exp_cause::opening);
        e.account_check(exp_cause::item);
        e.m.amount = 1200;
        e.amount_left();
-       return e;
      },
+     stored_one_to_one,
      {1200, 1, 1200, 1, 1200}},
     {"... and is dropped when the user picks another account",
-     [] {
-       exp_money e("USD");
-       e.cur = "EUR";
-       e.acct = "001";
-       e.cur_acc = "USD";
-       e.m = {1000, 1, 1000, 1, 1000};
-       e.account_set("003", "USD");
-       return e;
-     },
+     [](exp_money& e) { e.account_set("003", "USD"); },
+     stored_one_to_one,
      {1000, 0, 0, 1, 0}},
     {"clearing the account: amount_acc 0, roe 1, the base rate of the posting's currency asked",
-     [] {
-       exp_money e = posting("EUR", 1000);
-       e.account_set("002", "GBP");
-       e.m.amount_acc = 860;
-       e.amount_acc_left();
-       e.roe_acc_entered(rate);
+     [](exp_money& e) {
        e.account_set("", "");
        e.roe_acc_entered(rate);
-       return e;
      },
+     on_pound_account,
      {1000, 1, 0, 1.10, 1100}},
 };
 
 TEST(exp_money_test, the_derived_side_follows_the_typed_side) {
   for (const triple_case& c : triple_cases) {
-    const exp_money e = c.steps();
+    exp_money e = c.start();
+    c.steps(e);
     EXPECT_NEAR(e.m.amount, c.expected.amount, 1e-9) << c.name;
     EXPECT_NEAR(e.m.roe, c.expected.roe, 1e-9) << c.name;
     EXPECT_NEAR(e.m.amount_acc, c.expected.amount_acc, 1e-9) << c.name;
