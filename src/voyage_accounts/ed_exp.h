@@ -4,6 +4,14 @@
 // posting starts with, the years it is read from and saved in, and whether the item may be
 // chosen. Below the item and date it shows a detail panel chosen by the item's kind and the
 // money panel.
+//
+// What it reads of the windows in their slots (each a Q_INVOKABLE of that window, called only
+// while the window is open): the voyage list's find_voy, isfixroe, mf_ytch and mf_fntch with
+// its open VOYAGE row; the voyage expenses window's mpp_kod (the last claim listed); the
+// separate payments window's myear, mvessel and mkod_sown; Pays In & Out's mown, pays_nam and
+// macct; fixture accounting's list_carg_row (the columns of the selected cargo line, the first
+// when none is; empty without lines) with the fixture book's open CHART row; and, for a
+// received commission, the calling window's myear (the year of its received-commission panel).
 #include <optional>
 #include <string>
 

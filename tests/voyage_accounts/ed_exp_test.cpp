@@ -530,6 +530,8 @@ TEST_F(ed_exp_test, the_commission_panel_sets_the_amount_and_the_money_follows) 
   type(com->txtprice, "40000");
   EXPECT_EQ(e.edit_exp->txtam->value().as_number(), 1000);
   expect_money(shown(), {1000, 1.10, 1100, 1, 1100}, "from the panel");
+  type(com->txtqty, "3");  // a new percentage alone keeps the amount computed before
+  expect_money(shown(), {1000, 1.10, 1100, 1, 1100}, "a new percentage alone");
   type(com->txtqty, "0");
   type(com->txtprice, "40000");
   expect_money(shown(), {0, 1.10, 0, 1, 0}, "percentage 0");
