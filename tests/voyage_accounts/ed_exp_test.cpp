@@ -278,6 +278,16 @@ TEST_F(ed_exp_test, a_voyage_expense_in_euro_on_a_dollar_account_is_saved_with_i
   EXPECT_EQ(s.notes, "agency fee");
 }
 
+TEST_F(ed_exp_test, an_item_not_offered_for_the_section_is_cleared_and_save_disabled) {
+  ed_exp& e = open(voyage_add);
+  pick(e.ref_calltyp, "AGENCY");
+  EXPECT_TRUE(e.Yes_no1->save_button()->isEnabled());
+  pick(e.ref_calltyp, "RECEIPT");  // an item of section Z only
+  EXPECT_EQ(field("typ"), "");
+  EXPECT_TRUE(e.ref_calltyp->ref_name()->text().isEmpty());
+  EXPECT_FALSE(e.Yes_no1->save_button()->isEnabled());
+}
+
 TEST_F(ed_exp_test, a_new_amount_or_currency_leaves_no_figure_of_the_old_one) {
   ed_exp& e = open(voyage_add);
   pick(e.ref_calltyp, "AGENCY");
