@@ -58,7 +58,12 @@ ed_exp::ed_exp(keltrav& app, const exp_call& call, QWidget* parent)
   ready_ = open(call);
 }
 
-ed_exp::~ed_exp() = default;
+ed_exp::~ed_exp() {
+  // The fields outlive this part of the window: a field left as the window goes (it loses the
+  // focus) must reach no step of an editor that is being destroyed.
+  for (exp_lookup* l : findChildren<exp_lookup*>()) l->after = nullptr;
+  for (QObject* o : findChildren<QObject*>()) o->blockSignals(true);
+}
 
 std::string ed_exp::call(keltrav& app, const std::string& host, const std::string& what_do,
                          const std::string& section, const std::string& caption,

@@ -363,7 +363,7 @@ std::string first_fixture_item(run& r, std::string_view section) {
   t.set_order("TYP");
   const std::string_view s = xb::trim(section);
   for (t.go_top(); !t.eof(); t.skip()) {
-    const std::string_view letters = xb::trim(t.text("razdel"));
+    const std::string letters(xb::trim(t.text("razdel")));
     if (!s.empty() && letters.rfind(s, 0) == 0 &&
         xb::trim(t.text("kuda")) == posting::sub_kind::fixture_payment) {
       return std::string(xb::trim(t.text("typ")));
