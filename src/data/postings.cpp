@@ -200,6 +200,11 @@ posting_money money_of(const xb::table& t) {
   return {t.num("amount"), t.num("roe"), t.num("amount_acc"), t.num("roe_acc"), t.num("amount_dm")};
 }
 
+posting_money money_of(const xb::record& rec) {
+  return {rec["amount"].as_number(), rec["roe"].as_number(), rec["amount_acc"].as_number(),
+          rec["roe_acc"].as_number(), rec["amount_dm"].as_number()};
+}
+
 void put_money(xb::record& rec, const posting_money& m) {
   rec["amount"] = xb::value(m.amount);
   rec["roe"] = xb::value(m.roe);

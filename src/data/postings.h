@@ -178,6 +178,7 @@ double rate_from(double to_amount, double from_amount);
 posting_money share_of(const posting_money& parent, double percent);
 // The money of the current row, and the money written into a record.
 posting_money money_of(const xb::table& t);
+posting_money money_of(const xb::record& rec);
 void put_money(xb::record& rec, const posting_money& m);
 
 // --- the sign of a posting in a cash account's balance (amount_acc is what counts).
