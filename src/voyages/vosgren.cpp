@@ -11,6 +11,7 @@
 
 #include "app/keltrav.h"
 #include "common/text_helpers.h"
+#include "data/catalogue.h"
 #include "data/locks.h"
 #include "data/own_open.h"
 #include "data/postings.h"
@@ -97,12 +98,12 @@ list_vosgren::list_vosgren(keltrav& app, vosgren& host, int bb_, QWidget* parent
     : QWidget(parent),
       bb(bb_),
       mtypb(lot_type_code(bb_)),
-      ListBunk(new key_list(
-          app.state(),
-          {QString(), QStringLiteral("IFO"), QStringLiteral("Qtty"),
-           QStringLiteral("Price, ") + list_text(xb::trim(app.state().spr.spr_cur)),
-           QStringLiteral("BUNKERING Details")},
-          this)),
+      ListBunk(
+          new key_list(app.state(),
+                       {QString(), QStringLiteral("IFO"), QStringLiteral("Qtty"),
+                        QStringLiteral("Price, ") + list_text(xb::trim(app.state().spr.spr_cur)),
+                        QStringLiteral("BUNKERING Details")},
+                       this)),
       TxtNote(new txt(this)),
       TxtQtty(number_field(this, "TxtQtty", "9999.999")),
       TxtPrice(number_field(this, "TxtPrice", "99999.99")),
@@ -514,6 +515,15 @@ void vosgren::init() {
 
 void vosgren::refresh_list(bool not_clear) {
   run& r = app_.state();
+  guarded(r, [&] {
+    // A file marked with a code page by another program would have its remarks translated.
+    own_open lots(r, "VOYBUNK");
+    if (lots.is_open() && lots.table().codepage() != 0) {
+      const std::string file = lots.table().path();
+      lots.close();
+      cpzero(r, file, 0);
+    }
+  });
   guarded(r, [&] { upgrade_bunker_price(r); });
   list_vosgren1->refresh_list(not_clear);
   list_vosgren2->refresh_list(not_clear);

@@ -9,6 +9,7 @@
 
 #include <QPushButton>
 #include <QtTest/QTest>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,20 @@ TEST_F(vosgren_test, opens_with_the_lots_renumbered_and_the_begin_stock_their_su
   // Type 2 had none: one empty lot.
   EXPECT_EQ(w.list_vosgren2->ListBunk->listcount(), 1);
   EXPECT_FALSE(p.Recalculate->isEnabled());
+}
+
+TEST_F(vosgren_test, a_code_page_mark_on_the_lots_is_cleared_and_an_old_price_widened) {
+  add_rows(path_of("VOYBUNK"), {lot("A", 10, 300, 1)});
+  {
+    std::fstream f(path_of("VOYBUNK"), std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(29);
+    f.put(static_cast<char>(0x57));
+  }
+  vosgren w(app);
+  auto t = xb::table::open(path_of("VOYBUNK"));
+  EXPECT_EQ(t->codepage(), 0);
+  EXPECT_EQ(field_in(*t, "price").width, 8);
+  EXPECT_THAT(wait_texts(), ::testing::Contains("UPGRADE BUNKER PRICE 2005"));
 }
 
 TEST_F(vosgren_test, edits_write_the_lot_and_only_recalculate_changes_the_lists) {
