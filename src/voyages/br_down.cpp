@@ -1,6 +1,7 @@
 #include "voyages/br_down.h"
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "common/text_helpers.h"
@@ -17,6 +18,7 @@
 #include "voyages/period_math.h"
 #include "voyages/result_store.h"
 #include "voyages/route_days.h"
+#include "voyages/vosgren_calc.h"
 
 namespace kelt {
 
@@ -127,6 +129,13 @@ void close_block(print_bas& p, const char* c3, const char* c4, const char* c5) {
 br_down::br_down(run& r, br_host& host, br_voyage_list* list)
     : voyage_list(list), r_(r), host_(host) {}
 
+void br_down::calc_vosgren() {
+  voyage_lots l = vosgren_calc(r_, ali_voy);
+  vosgren_begin = std::move(l.vosgren_begin);
+  vosgren_cons = std::move(l.vosgren_cons);
+  vosgren_end = std::move(l.vosgren_end);
+}
+
 void br_down::operator()(bool isprint, bool isonlybunk) {
   // The voyage list puts the shared table back on its current voyage; when it cannot, the run
   // still computes what the table shows but stores nothing.
@@ -143,6 +152,9 @@ void br_down::operator()(bool isprint, bool isonlybunk) {
   dunocomm = mbunkcost = mnetexp = mdemur = mdesp = mown = 0;
   combrok = combank = comchr = hire_amo = 0;
 
+  // The lots first: they write the begin stock and prices the steps below read.
+  const bool lots = r_.spr.spr_vosgren;
+  if (lots && current) calc_vosgren();
   const record v = record::of(r_.areas.find(ali_voy));
   const std::string& cur = r_.spr.spr_cur;
   if (list) print_route(*list, v.vessel, v.num_voy, v.v_fixtn);
@@ -150,8 +162,6 @@ void br_down::operator()(bool isprint, bool isonlybunk) {
   const ship_rates rates = ship(v.vessel);
   std::optional<run_table> ports;
   if (list) ports.emplace(r_, "PORTS");
-  const bool lots = r_.spr.spr_vosgren;
-  if (lots) calc_vosgren();
 
   route_step_result route;
   acc_sums acc;
