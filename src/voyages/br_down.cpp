@@ -18,6 +18,7 @@
 #include "voyages/period_math.h"
 #include "voyages/result_store.h"
 #include "voyages/route_days.h"
+#include "voyages/run_table.h"
 #include "voyages/vosgren_calc.h"
 
 namespace kelt {
@@ -25,38 +26,6 @@ namespace kelt {
 namespace {
 
 using opt = print_bas::opt_text;
-
-// A table of the working year (or the classifier directory) for one run: the caller's own
-// open under its usual name when it is that file and unfiltered, put back on its order and
-// record after (so a caller holding the year open spares every run the open); otherwise
-// opened under an alias of its own and closed. A caller's open is never closed.
-class run_table {
- public:
-  run_table(run& r, std::string_view name) {
-    xb::table* held = r.areas.find(name);
-    const table_decl* d = catalogue_entry_for(name);
-    if (held && d && held->filter().empty() &&
-        xb::upper(held->path()) == xb::upper(table_path(r, *d, name))) {
-      t_ = held;
-      alias_ = std::string(name);
-      kept_.emplace(*held);
-      return;
-    }
-    own_.emplace(r, name);
-    if (own_->is_open()) {
-      t_ = &own_->table();
-      alias_ = own_->alias();
-    }
-  }
-  xb::table* table() const { return t_; }
-  const std::string& alias() const { return alias_; }
-
- private:
-  std::optional<own_open> own_;
-  std::optional<keep_place> kept_;
-  xb::table* t_ = nullptr;
-  std::string alias_;
-};
 
 // Whether a catalogued table's file is there in the year, so that opening it asks nothing.
 bool file_there(run& r, std::string_view name, std::string_view year) {

@@ -1,16 +1,15 @@
 #include "voyages/vosgren_calc.h"
 
 #include <algorithm>
-#include <optional>
 
 #include "data/catalogue.h"
 #include "data/locks.h"
-#include "data/own_open.h"
 #include "data/postings.h"
 #include "data/units.h"
 #include "platform/xbase/field_codec.h"
 #include "platform/xbase/table.h"
 #include "platform/xbase/text.h"
+#include "voyages/run_table.h"
 
 namespace kelt {
 
@@ -23,39 +22,11 @@ double p2(double n) {
   return xb::round_half_away(n, 2);
 }
 
-// A table of the working year for one calculation: the caller's open under the table's own
-// name when it is that year's file and unfiltered (its order and record are put back), else
-// an open of its own, closed at the end. A filtered caller's open would hide rows.
-class year_table {
- public:
-  year_table(run& r, std::string_view name, std::string_view tag) {
-    xb::table* held = r.areas.find(name);
-    const table_decl* d = catalogue_entry_for(name);
-    if (held && d && held->filter().empty() &&
-        xb::upper(held->path()) == xb::upper(table_path(r, *d, name))) {
-      t_ = held;
-      alias_ = std::string(name);
-      kept_.emplace(*held);
-    } else {
-      own_.emplace(r, name);
-      if (own_->is_open()) {
-        t_ = &own_->table();
-        alias_ = own_->alias();
-      }
-    }
-    if (t_) t_->set_order(tag);
-  }
-  xb::table* operator->() const { return t_; }
-  xb::table& operator*() const { return *t_; }
-  explicit operator bool() const { return t_ != nullptr; }
-  const std::string& alias() const { return alias_; }
-
- private:
-  std::optional<own_open> own_;
-  std::optional<keep_place> kept_;
-  xb::table* t_ = nullptr;
-  std::string alias_;
-};
+// A table of the calculation in the order it reads.
+xb::table* in_order(const run_table& t, std::string_view tag) {
+  if (t.table()) t.table()->set_order(tag);
+  return t.table();
+}
 
 // Seeks the first row whose key begins with key; false (at the end) when there is none.
 bool seek_prefix(xb::table& t, const std::string& key) {
@@ -68,7 +39,7 @@ bool in_prefix(const xb::table& t, const std::string& key) {
 }
 
 // The text and arrival of a port call by its key kod_act.
-void port_call(year_table& act_voy, year_table& ports, std::string_view kod_act, lot_purchase& p) {
+void port_call(xb::table* act_voy, xb::table* ports, std::string_view kod_act, lot_purchase& p) {
   if (!act_voy || xb::is_blank(kod_act)) return;
   if (!act_voy->seek(xb::value(tag_key(*act_voy, {{"kod_act", kod_act}})))) return;
   p.arriv = act_voy->dtm("arriv");
@@ -83,8 +54,8 @@ void port_call(year_table& act_voy, year_table& ports, std::string_view kod_act,
   p.text = std::string(xb::trim_right(p.text));
 }
 
-std::vector<lot_purchase> purchases_in(run& r, year_table& expens, year_table& act_voy,
-                                       year_table& ports, std::string_view kod_voy, int typ) {
+std::vector<lot_purchase> purchases_in(run& r, xb::table* expens, xb::table* act_voy,
+                                       xb::table* ports, std::string_view kod_voy, int typ) {
   std::vector<lot_purchase> out;
   if (!expens) return out;
   xb::table& t = *expens;
@@ -169,11 +140,11 @@ void write_numbers(run& r, std::string_view alias,
 }
 
 // The lots of one type in queue order, after giving the type its first lot and seeding it.
-bunk_lots lots_on_board(run& r, year_table& voybunk, std::string_view kod_voy, int typ, double bq,
-                        double bp) {
+bunk_lots lots_on_board(run& r, const run_table& voybunk, std::string_view kod_voy, int typ,
+                        double bq, double bp) {
   bunk_lots out;
-  if (!voybunk) return out;
-  xb::table& t = *voybunk;
+  if (!voybunk.table()) return out;
+  xb::table& t = *in_order(voybunk, "KOD_VOY");
   const std::string code = lot_type_code(typ);
   const std::string key = tag_key(t, {{"kod_voy", kod_voy}, {"typb", code}});
   if (!seek_prefix(t, key)) {
@@ -206,10 +177,9 @@ std::string lot_type_code(int typ) {
 }
 
 std::vector<lot_purchase> lot_purchases(run& r, std::string_view kod_voy, int typ) {
-  year_table expens(r, "EXPENS", "KOD_VOY");
-  year_table act_voy(r, "ACT_VOY", "KOD_ACT");
-  year_table ports(r, "PORTS", "PORTS");
-  return purchases_in(r, expens, act_voy, ports, kod_voy, typ);
+  const run_table expens(r, "EXPENS"), act_voy(r, "ACT_VOY"), ports(r, "PORTS");
+  return purchases_in(r, in_order(expens, "KOD_VOY"), in_order(act_voy, "KOD_ACT"),
+                      in_order(ports, "PORTS"), kod_voy, typ);
 }
 
 voyage_lots vosgren_calc(run& r, std::string_view ali_voy) {
@@ -224,15 +194,14 @@ voyage_lots vosgren_calc(run& r, std::string_view ali_voy) {
 
   std::vector<lot_purchase> bought;
   {
-    year_table voybunk(r, "VOYBUNK", "KOD_VOY");
+    const run_table voybunk(r, "VOYBUNK");
     for (int typ = 1; typ <= 2; ++typ) {
       bunk_lots lots = lots_on_board(r, voybunk, kod_voy, typ, bq[typ - 1], bp[typ - 1]);
       out.vosgren_begin.insert(out.vosgren_begin.end(), lots.begin(), lots.end());
     }
-    year_table expens(r, "EXPENS", "KOD_VOY");
-    year_table act_voy(r, "ACT_VOY", "KOD_ACT");
-    year_table ports(r, "PORTS", "PORTS");
-    bought = purchases_in(r, expens, act_voy, ports, kod_voy, 0);
+    const run_table expens(r, "EXPENS"), act_voy(r, "ACT_VOY"), ports(r, "PORTS");
+    bought = purchases_in(r, in_order(expens, "KOD_VOY"), in_order(act_voy, "KOD_ACT"),
+                          in_order(ports, "PORTS"), kod_voy, 0);
   }
   // Undated purchases after the lots on board, then by arrival; purchases of one arrival
   // keep their posting order.
