@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 #include <optional>
@@ -200,8 +201,10 @@ void list_vosgren::set_bunk_name(const QString& name) {
 
 void list_vosgren::refresh_list(bool not_clear) {
   run& r = app_.state();
-  const QTreeWidgetItem* was = ListBunk->currentItem();
-  int selected = was ? ListBunk->indexOfTopLevelItem(const_cast<QTreeWidgetItem*>(was)) + 1 : 0;
+  QTreeWidgetItem* was = ListBunk->currentItem();
+  int selected = was ? ListBunk->indexOfTopLevelItem(was) + 1 : 0;
+  // Refilled in place, the list stays scrolled where the user left it.
+  const int scrolled = not_clear ? ListBunk->verticalScrollBar()->value() : 0;
   {
     const QSignalBlocker quiet(ListBunk);
     ListBunk->empty();
@@ -233,10 +236,10 @@ void list_vosgren::refresh_list(bool not_clear) {
         }
       });
     }
-    if (!not_clear || selected < 1 || selected > ListBunk->listcount()) {
-      if (selected < 1 || selected > ListBunk->listcount()) selected = 1;
-    }
+    // The row selected before stays selected; past the end, or none, the first.
+    if (selected < 1 || selected > ListBunk->listcount()) selected = 1;
     ListBunk->select_position(selected);
+    if (not_clear) ListBunk->verticalScrollBar()->setValue(scrolled);
   }
   calc_sumqty();
   load_selected();

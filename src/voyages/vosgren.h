@@ -35,8 +35,9 @@ class list_vosgren : public QWidget {
   list_vosgren(keltrav& app, vosgren& host, int bb, QWidget* parent);
 
   // Refills the lots of the current voyage and type, renumbering them 1, 2, ... in their
-  // order ("NUM_POINT <old>-><new>"); with not_clear the rows are refilled in place. A type
-  // without lots gets an empty one. Then stores the sum as the begin quantity.
+  // order ("NUM_POINT <old>-><new>"), keeping the selected position (row 1 when none or past
+  // the end); with not_clear the list is refilled in place, keeping its scroll position. A
+  // type without lots gets an empty one. Then stores the sum as the begin quantity.
   void refresh_list(bool not_clear);
   // The sum of the listed quantities becomes the voyage's begin quantity of the type.
   void calc_sumqty();
