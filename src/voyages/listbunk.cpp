@@ -73,7 +73,7 @@ bool listbunk::init(std::string_view typb) {
         list->add_row(
             {list_text(p.p_kod), QString::fromStdString(wd(p.qty, 7, 3)) + " MT/",
              QString::fromStdString(wd(p.price, 6, 2) + " " + xb::padr(xb::trim(r.spr.spr_cur), 3)),
-             list_text(y.num_voy + "/" + r.cur_year + " " + p.text)},
+             list_text(xb::trim_right(y.num_voy + "/" + r.cur_year + " " + p.text))},
             std::to_string(rows_.size()));
         rows_.push_back(std::move(p));
       }

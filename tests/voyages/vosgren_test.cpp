@@ -221,6 +221,36 @@ TEST_F(vosgren_test, a_pick_takes_the_purchase_by_its_key) {
   EXPECT_EQ(voyage_field("bq_bunk1"), 65);
 }
 
+// Every purchase of the type on the vessel's voyages of the year, voyage by voyage in number
+// order, the last one selected; Cancel takes nothing.
+TEST_F(vosgren_test, the_pick_list_runs_over_the_vessels_voyages_and_cancel_takes_nothing) {
+  add_rows(path_of("VOYAGE"), {{{"kod_voy", "V003"}, {"vessel", "ANNA"}, {"num_voy", "  3"}},
+                               {{"kod_voy", "V004"}, {"vessel", "BERTA"}, {"num_voy", "  1"}}});
+  add_rows(path_of("VOYBUNK"), {lot("HELD", 40, 300, 1)});
+  const auto buy = [](const char* key, const char* voy, const char* kuda, double price) {
+    return field_values{{"p_kod", key}, {"kod_voy", voy}, {"r_kod", "B"}, {"kuda", kuda},
+                        {"qty", 10.0},  {"price", price}, {"cur", "USD"}, {"edgr", "MT"}};
+  };
+  add_rows(path_of("EXPENS"), {buy("E001", "V001", "1", 301), buy("E002", "V003", "1", 302),
+                               buy("E003", "V003", "2", 303), buy("E004", "V004", "1", 304)});
+  vosgren w(app);
+  strings keys, voyages;
+  std::string selected;
+  modal_watch watch([&](QWidget* d) {
+    auto* l = d->findChild<key_list*>("list");
+    keys = column(l, 0);
+    voyages = column(l, 3);
+    selected = l->selected_key();
+    QTest::mouseClick(d->findChild<QPushButton*>("CANCEL"), Qt::LeftButton);
+  });
+  QTest::mouseClick(w.list_vosgren1->pick, Qt::LeftButton);
+  EXPECT_THAT(keys, ElementsAre("E002", "E001"));
+  EXPECT_THAT(voyages, ElementsAre("  3/2005", "  7/2005"));
+  EXPECT_EQ(selected, "1") << "the last row";
+  EXPECT_THAT(stored_lots(), ElementsAre("HELD:1"));
+  EXPECT_FALSE(w.list_vosgren1->Recalculate->isEnabled());
+}
+
 // Another user reorders the lots after the list was filled: an edit of a row still goes to the
 // lot that row shows.
 TEST_F(vosgren_test, an_edit_after_another_user_reordered_goes_to_the_lot_shown) {
