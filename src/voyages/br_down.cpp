@@ -1,6 +1,7 @@
 #include "voyages/br_down.h"
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "common/text_helpers.h"
@@ -17,44 +18,14 @@
 #include "voyages/period_math.h"
 #include "voyages/result_store.h"
 #include "voyages/route_days.h"
+#include "voyages/run_table.h"
+#include "voyages/vosgren_calc.h"
 
 namespace kelt {
 
 namespace {
 
 using opt = print_bas::opt_text;
-
-// A table of the working year (or the classifier directory) for one run: the caller's own
-// open under its usual name when it is that file and unfiltered, put back on its order and
-// record after (so a caller holding the year open spares every run the open); otherwise
-// opened under an alias of its own and closed. A caller's open is never closed.
-class run_table {
- public:
-  run_table(run& r, std::string_view name) {
-    xb::table* held = r.areas.find(name);
-    const table_decl* d = catalogue_entry_for(name);
-    if (held && d && held->filter().empty() &&
-        xb::upper(held->path()) == xb::upper(table_path(r, *d, name))) {
-      t_ = held;
-      alias_ = std::string(name);
-      kept_.emplace(*held);
-      return;
-    }
-    own_.emplace(r, name);
-    if (own_->is_open()) {
-      t_ = &own_->table();
-      alias_ = own_->alias();
-    }
-  }
-  xb::table* table() const { return t_; }
-  const std::string& alias() const { return alias_; }
-
- private:
-  std::optional<own_open> own_;
-  std::optional<keep_place> kept_;
-  xb::table* t_ = nullptr;
-  std::string alias_;
-};
 
 // Whether a catalogued table's file is there in the year, so that opening it asks nothing.
 bool file_there(run& r, std::string_view name, std::string_view year) {
@@ -127,6 +98,13 @@ void close_block(print_bas& p, const char* c3, const char* c4, const char* c5) {
 br_down::br_down(run& r, br_host& host, br_voyage_list* list)
     : voyage_list(list), r_(r), host_(host) {}
 
+void br_down::calc_vosgren() {
+  voyage_lots l = vosgren_calc(r_, ali_voy);
+  vosgren_begin = std::move(l.vosgren_begin);
+  vosgren_cons = std::move(l.vosgren_cons);
+  vosgren_end = std::move(l.vosgren_end);
+}
+
 void br_down::operator()(bool isprint, bool isonlybunk) {
   // The voyage list puts the shared table back on its current voyage; when it cannot, the run
   // still computes what the table shows but stores nothing.
@@ -143,6 +121,9 @@ void br_down::operator()(bool isprint, bool isonlybunk) {
   dunocomm = mbunkcost = mnetexp = mdemur = mdesp = mown = 0;
   combrok = combank = comchr = hire_amo = 0;
 
+  // The lots first: they write the begin stock and prices the steps below read.
+  const bool lots = r_.spr.spr_vosgren;
+  if (lots && current) calc_vosgren();
   const record v = record::of(r_.areas.find(ali_voy));
   const std::string& cur = r_.spr.spr_cur;
   if (list) print_route(*list, v.vessel, v.num_voy, v.v_fixtn);
@@ -150,8 +131,6 @@ void br_down::operator()(bool isprint, bool isonlybunk) {
   const ship_rates rates = ship(v.vessel);
   std::optional<run_table> ports;
   if (list) ports.emplace(r_, "PORTS");
-  const bool lots = r_.spr.spr_vosgren;
-  if (lots) calc_vosgren();
 
   route_step_result route;
   acc_sums acc;

@@ -99,8 +99,9 @@ class br_down {
   std::string interv_root(const xb::datetime& d_from, const xb::datetime& d_till);
   // Estimated running cost per day of a vessel on a date (period_math.h).
   double est_vescost(std::string_view mves, xb::date mdate);
-  // Lot costing: fills the lot arrays. Leaves them as they are until lot costing is built.
-  void calc_vosgren() {}
+  // Lot costing over the voyage ali_voy stands on (vosgren_calc.h): fills the lot arrays and
+  // writes the voyage's begin stock and prices.
+  void calc_vosgren();
 
   // --- properties set by the host
   std::string ali_voy = "VOYAGE";

@@ -589,24 +589,45 @@ TEST_F(br_down_test, side_methods_over_the_voyage) {
                                  "CONS_DET", "CONS_DET", "CONS_TOT", "CONS_DET", "CONS_TOT"));
 }
 
-TEST_F(br_down_test, lot_costing_takes_the_lots_as_they_stand) {
+TEST_F(br_down_test, lot_costing_prices_the_lots_on_board_then_the_purchase) {
   r.spr.spr_vosgren = true;
-  e.vosgren_begin = {{"B001", "", 300, 300, 1}, {"B002", "", 580, 40, 2}};
-  e.vosgren_cons = {
-      {"B001", "", 300, 200, 1}, {"B003", "", 310, 68.5, 1}, {"B002", "", 580, 18.75, 2}};
-  e.vosgren_end = {{"B003", "", 310, 128.5, 1}, {"B002", "", 580, 20.75, 2}};
+  // The 300 t on board in two lots, the 40 t of type 2 in one; the purchase of 100 t at 300
+  // queues behind them.
+  append_to("VOYBUNK", {{{"kod_voy", "V001"},
+                         {"typb", "B1"},
+                         {"bunkexp", "B001"},
+                         {"qtty", 200.0},
+                         {"price", 300.0},
+                         {"num_point", 1}},
+                        {{"kod_voy", "V001"},
+                         {"typb", "B1"},
+                         {"bunkexp", "B003"},
+                         {"qtty", 100.0},
+                         {"price", 310.0},
+                         {"num_point", 2}},
+                        {{"kod_voy", "V001"},
+                         {"typb", "B2"},
+                         {"bunkexp", "B002"},
+                         {"qtty", 40.0},
+                         {"price", 580.0},
+                         {"num_point", 1}}});
+  e.vosgren_cons = {{"OLD", "", 1, 1, 1}};
   e(true);
-  // 200 x 300 + 68.5 x 310 + 18.75 x 580; the lots are left as they were.
-  EXPECT_NEAR(e.mbunkcost, 60000 + 21235 + 10875, 1e-6);
-  EXPECT_EQ(e.vosgren_cons.size(), 3u);
+  // 271.5 t of type 1 consumed: 200 x 300 + 71.5 x 310; 19.25 t of type 2 x 580.
+  EXPECT_NEAR(e.mbunkcost, 60000 + 22165 + 11165, 1e-6);
+  ASSERT_EQ(e.vosgren_cons.size(), 3u) << "the lots are worked out afresh";
+  EXPECT_EQ(e.vosgren_cons[1].kod, "B003");
+  EXPECT_DOUBLE_EQ(e.vosgren_cons[1].qty, 71.5);
+  ASSERT_EQ(e.vosgren_end.size(), 3u);
+  EXPECT_DOUBLE_EQ(e.vosgren_end[0].qty, 28.5);
   const std::vector<std::string> all = rows();
-  EXPECT_THAT(
-      all,
-      ::testing::Contains(
-          "VOY_DET|Voyage COMMENCED 01.03.2005 00:00 ifo180 300.000mt Per 300.00USD     mgo     "
-          "40.000mt Per 580.00USD|||||||"));
+  EXPECT_THAT(all, ::testing::Contains(
+                       "VOY_DET|Voyage COMMENCED 01.03.2005 00:00 ifo180 200.000mt Per 300.00USD  "
+                       "   ifo180 100.000mt Per 310.00USD|||||||"));
   EXPECT_THAT(all,
               ::testing::Contains("RES_DET|ifo180 cons 200.000mt at 300.00USD|||    60000.00||||"));
+  // The end price of the lots left: (28.5 x 310 + 100 x 300) / 128.5.
+  EXPECT_DOUBLE_EQ(voyage->num("ep_bunk1"), 302.22);
 }
 
 TEST_F(br_down_test, off_days_split_between_port_and_sea) {
