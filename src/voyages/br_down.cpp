@@ -103,6 +103,7 @@ void br_down::calc_vosgren() {
   vosgren_begin = std::move(l.vosgren_begin);
   vosgren_cons = std::move(l.vosgren_cons);
   vosgren_end = std::move(l.vosgren_end);
+  if (isfromoper && voyage_list) voyage_list->refresh_route();
 }
 
 void br_down::operator()(bool isprint, bool isonlybunk) {

@@ -70,6 +70,9 @@ struct br_voyage_list {
   // The one stop message of a stored value too wide for its field (too_wide_message of
   // result_store.h: it names the voyage and the field).
   virtual void show_stop(const std::string& message) = 0;
+  // The port-call window shows the voyage's fields again after the lot split rewrote its
+  // begin stock and prices.
+  virtual void refresh_route() {}
 };
 
 class br_down {

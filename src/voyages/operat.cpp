@@ -500,6 +500,15 @@ void operat::result_list::show_stop(const std::string& message) {
   msg::current().stop(message, o_.state().prg_name);
 }
 
+void operat::result_list::refresh_route() {
+  call_window(o_.app(), "route", "refresh_fields");
+}
+
+void operat::calc_vosgren() {
+  if (mkod_voy_.empty()) return;
+  br_down1.calc_vosgren();
+}
+
 void operat::refresh_inc() {
   if (mkod_voy_.empty()) return;
   br_down1();

@@ -62,9 +62,11 @@ class operat : public form_class {
   // "Voyage File": the result of the current voyage with printing, previewed through the
   // layout VOYAGE with the main toolbar and close box off meanwhile.
   Q_INVOKABLE void voyage_file();
-  // The bunker prices and the lot split; they change nothing until bunker lots are built.
+  // The average bunker prices carried between voyages; nothing yet.
   Q_INVOKABLE void calc_b() {}
-  Q_INVOKABLE void calc_vosgren() {}
+  // The lot split of the voyage the table stands on into br_down1's lot arrays, while a voyage
+  // is current; the split rewrites the voyage's begin stock and prices and its end prices.
+  Q_INVOKABLE void calc_vosgren();
   // Redraws the list after another window changed a listed field.
   Q_INVOKABLE void grid_refresh();
   // Shows a voyage's duration and its time-charter equivalent (TxDur, TxTchEq), as the
@@ -158,6 +160,7 @@ class operat : public form_class {
     bool find_voy() override { return o_.find_voy(); }
     void show_result(double v_dur, double net_inc) override { o_.show_result(v_dur, net_inc); }
     void show_stop(const std::string& message) override;
+    void refresh_route() override;
 
    private:
     operat& o_;

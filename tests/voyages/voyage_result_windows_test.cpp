@@ -134,6 +134,26 @@ TEST_F(voyage_result_windows_test, refresh_inc_stores_the_result_and_the_list_sh
 
 // A commencement typed three years early: the duration does not fit v_dur, so it stays as
 // stored and the user is told once, while the net income is stored all the same.
+// With lot costing on, the list's own lot split fills its result's lot arrays from the voyage's
+// begin stock, with the route window open beside it; without a current voyage it does nothing.
+TEST_F(voyage_result_windows_test, the_lists_lot_split_fills_its_results_lot_arrays) {
+  r.spr.spr_vosgren = true;
+  operat& w = open_list();
+  ASSERT_EQ(app.dosinglform("route"), "OPEN");
+  w.br_down1.vosgren_begin.clear();
+  w.calc_vosgren();
+  ASSERT_FALSE(w.br_down1.vosgren_begin.empty());
+  EXPECT_EQ(w.br_down1.vosgren_begin.front().typ, 1);
+  EXPECT_DOUBLE_EQ(w.br_down1.vosgren_begin.front().qty, 300.0);
+  EXPECT_DOUBLE_EQ(w.br_down1.vosgren_begin.front().price, 300.0);
+
+  w.set_mkod_voy(QString());
+  w.br_down1.vosgren_begin.clear();
+  w.calc_vosgren();
+  EXPECT_TRUE(w.br_down1.vosgren_begin.empty());
+  if (QWidget* route_window = app.slot("route")) route_window->close();
+}
+
 TEST_F(voyage_result_windows_test, a_duration_too_wide_for_its_field_is_told_once_and_not_stored) {
   {
     auto t = xb::table::open(path_of("VOYAGE"));
