@@ -34,6 +34,7 @@
 #include "voyages/operat_but.h"
 #include "voyages/place_voyage_window.h"
 #include "voyages/result_store.h"
+#include "voyages/voyage_link.h"
 #include "voyages/voyage_record.h"
 
 namespace kelt {
@@ -501,7 +502,7 @@ void operat::result_list::show_stop(const std::string& message) {
 }
 
 void operat::result_list::refresh_route() {
-  call_window(o_.app(), "route", "refresh_fields");
+  call_if_offered(o_.app(), "route", "refresh_fields");
 }
 
 void operat::calc_vosgren() {

@@ -273,6 +273,8 @@ TEST_F(operat_test, a_new_current_voyage_refreshes_the_open_windows_in_order) {
                                 {"kod_chart", "C001"},
                                 {"y_chart", "2004"}}});
   r.spr.spr_vosgren = true;
+  // With lot costing on the list splits the current voyage's bunker into lots itself.
+  for (const char* t : {"EXPENS", "VOYBUNK", "ACT_VOY", "PORTS"}) make(t);
   ASSERT_TRUE(open());
   for (const char* name : {"route", "freight", "payves", "run_cost", "shelt", "hire", "note",
                            "journal", "vescost", "vosgren", "perehody", "vortan"}) {
@@ -647,6 +649,8 @@ TEST_F(operat_test, each_command_opens_its_windows_and_loads_them_only_when_it_o
   };
   voyages();
   r.spr.spr_vosgren = true;
+  // With lot costing on the list splits the current voyage's bunker into lots itself.
+  for (const char* t : {"EXPENS", "VOYBUNK", "ACT_VOY", "PORTS"}) make(t);
   ASSERT_TRUE(open());
   EXPECT_TRUE(w->Command2->isEnabled());
   for (const case_& c : cases) {
