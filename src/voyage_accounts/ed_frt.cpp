@@ -4,6 +4,8 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QVBoxLayout>
+#include <functional>
+#include <utility>
 
 #include "app/window_call.h"
 #include "data/own_open.h"
@@ -11,6 +13,7 @@
 #include "fixtures/cargo_calc.h"
 #include "platform/msg/msg.h"
 #include "platform/xbase/text.h"
+#include "reference/ref_call.h"
 #include "ui/txt.h"
 #include "ui/yes_no.h"
 #include "voyage_accounts/frt_voyage.h"
@@ -38,6 +41,30 @@ std::string firm_name(run& r, const std::string& fkey) {
   if (!t.seek(xb::value(key)) || t.text("fkey") != key) return {};
   return xb::cp1252_to_utf8(trimmed(t.text("name")));
 }
+
+// A lookup of the cash accounts on a property of the editor, whose picks and checks the
+// editor follows, a cleared one too.
+class account_lookup : public ref_call {
+ public:
+  account_lookup(keltrav& app, QWidget* parent, const char* property,
+                 std::function<void(ref_call*)> after)
+      : ref_call(app, parent), after_(std::move(after)) {
+    typ_code = typ_name = "M";
+    var_code = property;
+    len_code = 3;
+    iscode_name = true;
+    isinedform = true;
+    set_nkl("V_NACCT");
+  }
+  bool storclas(const std::string& what_do) override {
+    const bool stored = ref_call::storclas(what_do);
+    after_(this);
+    return stored;
+  }
+
+ private:
+  std::function<void(ref_call*)> after_;
+};
 
 txt* field(QWidget* parent, const char* mask, bool open = true) {
   auto* f = new txt(parent);
@@ -113,11 +140,14 @@ void ed_frt::build() {
   put("Comm", txtcomchr);
   put("NET Freight", txtnet, 1);
   ++row;
-  txtacct = field(body(), nullptr);
-  txtacct->setMaxLength(3);
+  for (const char* p : {"macct", "macctduno", "macctoth"}) setProperty(p, QString());
+  const auto picked = [this](ref_call* l) { account_picked(l); };
+  ref_callacct = new account_lookup(app(), body(), "macct", picked);
+  ref_callacctman = new account_lookup(app(), body(), "macctduno", picked);
+  ref_callacctoth = new account_lookup(app(), body(), "macctoth", picked);
   labacccur = new QLabel(body());
   txtroe = field(body(), rate_mask);
-  put("Account", txtacct);
+  put("Account", ref_callacct);
   grid->addWidget(labacccur, row, 2);
   put("ROE", txtroe, 2);
   ++row;
@@ -136,22 +166,18 @@ void ed_frt::build() {
   const std::string base = trimmed(state().spr.spr_cur);
   txtman = field(body(), money, false);
   txtmandm = field(body(), money, false);
-  txtacctman = field(body(), nullptr);
-  txtacctman->setMaxLength(3);
   txtdatman = field(body(), nullptr);
   put((trimmed(state().spr.spr_dun) + " Comm").c_str(), txtman);
   put(base.c_str(), txtmandm, 1);
-  put("Account", txtacctman, 2);
+  put("Account", ref_callacctman, 2);
   put("DateAccept", txtdatman, 3);
   ++row;
   txtoth = field(body(), money, false);
   txtothdm = field(body(), money, false);
-  txtacctoth = field(body(), nullptr);
-  txtacctoth->setMaxLength(3);
   txtdatoth = field(body(), nullptr);
   put("Others Comm", txtoth);
   put(base.c_str(), txtothdm, 1);
-  put("Account", txtacctoth, 2);
+  put("Account", ref_callacctoth, 2);
   put("DateAccept", txtdatoth, 3);
   ++row;
   txtnr = field(body(), money, false);
@@ -256,9 +282,13 @@ void ed_frt::show_figures() {
   txtdate->set_value(xb::value(chain_.d));
   txtdatman->set_value(xb::value(chain_.datman));
   txtdatoth->set_value(xb::value(chain_.datoth));
-  txtacct->set_value(xb::value(chain_.acct));
-  txtacctman->set_value(xb::value(chain_.acctduno));
-  txtacctoth->set_value(xb::value(chain_.acctoth));
+  const std::pair<ref_call*, const std::string*> accounts[] = {{ref_callacct, &chain_.acct},
+                                                               {ref_callacctman, &chain_.acctduno},
+                                                               {ref_callacctoth, &chain_.acctoth}};
+  for (const auto& [lookup, code] : accounts) {
+    setProperty(lookup->var_code.c_str(), QString::fromStdString(*code));
+    lookup->initname();
+  }
   labacccur->setText(QString::fromStdString(chain_.acc_cur));
   labkcur->setText(QString::fromStdString(chain_.k_currency()));
   txtroe->setEnabled(chain_.r_enabled);
@@ -301,15 +331,18 @@ void ed_frt::leave(txt* f) {
     chain_.received_changed(v);
   } else if (f == txtroeacc) {
     chain_.k_changed(v);
-  } else if (f == txtacct) {
-    std::string acct = trimmed(f->value().as_text());
-    const std::string cur = lookup_currency(acct);
-    if (cur.empty()) acct.clear();  // not a cash account: none
-    chain_.check_account(acct, cur);
-  } else if (f == txtacctman || f == txtacctoth) {
-    const std::string acct = trimmed(f->value().as_text());
-    (f == txtacctman ? chain_.acctduno : chain_.acctoth) =
-        chain_.check_commission_account(acct, lookup_currency(acct));
+  }
+  show_figures();
+}
+
+void ed_frt::account_picked(ref_call* lookup) {
+  const std::string acct = trimmed(property(lookup->var_code.c_str()).toString().toStdString());
+  const std::string cur = lookup_currency(acct);
+  if (lookup == ref_callacct) {
+    chain_.check_account(cur.empty() ? std::string() : acct, cur);
+  } else {
+    (lookup == ref_callacctman ? chain_.acctduno : chain_.acctoth) =
+        chain_.check_commission_account(acct, cur);
   }
   show_figures();
 }

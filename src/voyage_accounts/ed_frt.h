@@ -17,6 +17,7 @@ class QLabel;
 
 namespace kelt {
 
+class ref_call;
 class txt;
 
 // In a namespace of its own: the reference data has an editor of that name for its base
@@ -49,9 +50,11 @@ class ed_frt : public edit_form {
   txt *txtcargo, *txtqty, *txtunit, *txtfrtcur, *txtrat, *txtfrtun, *txtgrfrt;
   txt *txtcmchr, *txtcmduno, *txtcmoth;
   // The receipt's fields, by the letters of the figures.
-  txt *txtdate, *txtpct, *txtfrt, *txtcomchr, *txtnet, *txtacct, *txtroe, *txtacc, *txtbank,
-      *txtrcvd, *txtroeacc, *txtman, *txtmandm, *txtacctman, *txtdatman, *txtoth, *txtothdm,
-      *txtacctoth, *txtdatoth, *txtnr, *txtnrb;
+  txt *txtdate, *txtpct, *txtfrt, *txtcomchr, *txtnet, *txtroe, *txtacc, *txtbank, *txtrcvd,
+      *txtroeacc, *txtman, *txtmandm, *txtdatman, *txtoth, *txtothdm, *txtdatoth, *txtnr, *txtnrb;
+  // The lookups of the cash accounts: the receipt's, the management and the other commission's
+  // (on the window's properties macct, macctduno, macctoth).
+  ref_call *ref_callacct, *ref_callacctman, *ref_callacctoth;
   QLabel* labacccur;  // the account's currency
   QLabel* labkcur;    // the currency of k
 
@@ -62,6 +65,7 @@ class ed_frt : public edit_form {
   void build();
   void show_figures();
   void leave(txt* f);
+  void account_picked(ref_call* lookup);
   double number(txt* f) const;
   void take_percentages();
   std::string lookup_currency(const std::string& acct);

@@ -14,6 +14,7 @@
 #include "app/window_call.h"
 #include "data/roe.h"
 #include "freight_fixture.h"
+#include "reference/ref_call.h"
 #include "ui/record_objects.h"
 #include "ui/txt.h"
 #include "ui/yes_no.h"
@@ -64,7 +65,7 @@ TEST_F(ed_frt_test, the_receipt_typed_field_by_field_under_both_settings) {
     EXPECT_FALSE(e.txtqty->isEnabled()) << "PAY keeps the cargo fields closed";
     EXPECT_TRUE(e.txtcmchr->isEnabled());
     type(e.txtdate, "14.03.2005");
-    type(e.txtacct, "001");
+    type(e.ref_callacct->ref_name(), "001");
     EXPECT_EQ(e.labacccur->text().toStdString(), "USD");
     EXPECT_TRUE(e.txtroe->isEnabled());
     type(e.txtpct, "50");
@@ -83,8 +84,10 @@ TEST_F(ed_frt_test, the_receipt_typed_field_by_field_under_both_settings) {
     EXPECT_EQ(text_of(e.txtman), s.m);
     EXPECT_EQ(text_of(e.txtnr), s.nr);
     EXPECT_EQ(text_of(e.txtnrb), s.nr);
-    EXPECT_EQ(text_of(e.txtacctman), "001");
+    EXPECT_EQ(e.ref_callacctman->ref_name()->text().toStdString(), "001");
     EXPECT_EQ(e.txtdatman->value().as_date(), xb::date::from_ymd(2005, 3, 14));
+    type(e.ref_callacctman->ref_name(), "002");
+    EXPECT_EQ(e.figures().acctduno, "001") << "a GBP account gives way to the receipt's";
 
     save(e);
     EXPECT_EQ(e.mp_kod, "L001");
@@ -108,7 +111,7 @@ TEST_F(ed_frt_test, a_third_currency_account_has_its_rate_from_the_amount_credit
   ASSERT_TRUE(e.init("L001", "", "PAY"));
   show_active(e);
   type(e.txtdate, "14.03.2005");
-  type(e.txtacct, "002");
+  type(e.ref_callacct->ref_name(), "002");
   EXPECT_FALSE(e.txtroe->isEnabled());
   EXPECT_TRUE(e.txtacc->isEnabled());
   EXPECT_EQ(e.labkcur->text().toStdString(), "GBP");
@@ -131,7 +134,7 @@ TEST_F(ed_frt_test, a_missing_item_refuses_the_save_before_anything_is_written) 
   ASSERT_TRUE(e.init("L001", "", "PAY"));
   show_active(e);
   type(e.txtcmchr, "3");
-  type(e.txtacct, "001");
+  type(e.ref_callacct->ref_name(), "001");
   type(e.txtpct, "50");
   enter(e.txtroeacc);
   save(e);
@@ -158,7 +161,7 @@ TEST_F(ed_frt_test, an_edited_receipt_takes_the_lines_percentages_and_keeps_its_
   show_active(e);
   EXPECT_EQ(e.figures().c, 2500) << "commissions from the line's present percentages";
   EXPECT_EQ(e.figures().b, 30);
-  EXPECT_EQ(text_of(e.txtacct), "001");
+  EXPECT_EQ(e.ref_callacct->ref_name()->text().toStdString(), "001");
   type(e.txtfrt, "0");
   EXPECT_EQ(e.figures().p, 0);
   type(e.txtcmoth, "2");
@@ -201,6 +204,23 @@ TEST_F(ed_frt_test, the_cargo_lines_editor_keeps_its_record_object_and_reloads_o
   EXPECT_EQ((*held)["cqtty"].as_number(), 123);
   EXPECT_EQ(line_number("cmchr"), 3);
   app.set_slot("fixts_2", nullptr);
+}
+
+TEST_F(ed_frt_test, a_new_quantity_in_cargo_mode_moves_the_gross_and_the_freight_received) {
+  ed_frt e(app, nullptr);
+  ASSERT_TRUE(e.init("L001", "", "CARGO"));
+  show_active(e);
+  type(e.ref_callacct->ref_name(), "001");
+  type(e.txtpct, "50");
+  type(e.txtqty, "60000");
+  EXPECT_EQ(e.figures().gross, 120000) << "2.00 USD per tonne";
+  EXPECT_EQ(e.figures().f, 60000) << "the percent stays";
+  EXPECT_EQ(text_of(e.txtgrfrt), "120 000.00");
+  enter(e.txtroeacc);
+  save(e);
+  EXPECT_EQ(line_number("grfrt"), 120000);
+  EXPECT_EQ(line_number("cqtty"), 60000);
+  EXPECT_EQ(postings().front(), "|FRT|60000.00|60000.00|60000.00");
 }
 
 TEST_F(ed_frt_test, a_line_gone_or_no_current_voyage_opens_nothing) {

@@ -17,6 +17,7 @@
 
 #include "app/window_call.h"
 #include "freight_fixture.h"
+#include "reference/ref_call.h"
 #include "ui/txt.h"
 #include "ui/yes_no.h"
 #include "voyage_accounts/ed_frt.h"
@@ -114,7 +115,7 @@ TEST_F(freight_test, a_receipt_added_through_its_page_is_listed_and_reaches_the_
     QApplication::setActiveWindow(e);
     ASSERT_TRUE(QTest::qWaitForWindowActive(e));
     type(e->txtdate, "14.03.2005");
-    type(e->txtacct, "001");
+    type(e->ref_callacct->ref_name(), "001");
     type(e->txtpct, "50");
     type(e->txtbank, "30");
     e->txtroeacc->setFocus();
@@ -127,6 +128,28 @@ TEST_F(freight_test, a_receipt_added_through_its_page_is_listed_and_reaches_the_
   EXPECT_EQ(row(f.list_frt, 0)[4], "    47595.00");
   EXPECT_EQ(line_number("v_pct"), 50);
   EXPECT_EQ(voyage_number("net_inc"), 47595);
+  EXPECT_EQ(voyages->calls, QStringList{"refresh_inc"});
+}
+
+TEST_F(freight_test, the_cargo_page_edits_the_line_and_lists_it_again) {
+  book(40);
+  freight& f = open();
+  show_active(f);
+  modal_watch watch([this](QWidget* dialog) {
+    auto* e = qobject_cast<voyage_accounts::ed_frt*>(dialog);
+    ASSERT_TRUE(e);
+    QApplication::setActiveWindow(e);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(e));
+    EXPECT_TRUE(e->txtqty->isEnabled()) << "the cargo mode";
+    EXPECT_EQ(e->receipt_key(), w->akodes2.front()) << "with the line's first receipt";
+    type(e->txtcmchr, "5");
+    e->Yes_no1->save_button()->click();
+  });
+  f.cargo_pages->setCurrentIndex(1);  // EDIT
+  EXPECT_EQ(watch.seen(), 1);
+  EXPECT_EQ(f.cargo_pages->currentIndex(), 0);
+  EXPECT_EQ(row(f.list_carg, 0)[4], "     7250.00") << "5 + 1.25 + 1 % of 100 000";
+  EXPECT_EQ(row(f.list_frt, 0)[2], "    37970.00 USD") << "the receipt recomputed at 5 %";
   EXPECT_EQ(voyages->calls, QStringList{"refresh_inc"});
 }
 
