@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 #include <functional>
+#include <initializer_list>
 #include <utility>
 
 #include "app/window_call.h"
@@ -42,23 +43,22 @@ std::string firm_name(run& r, const std::string& fkey) {
   return xb::cp1252_to_utf8(trimmed(t.text("name")));
 }
 
-// A lookup of the cash accounts on a property of the editor, whose picks and checks the
-// editor follows, a cleared one too.
-class account_lookup : public ref_call {
+// A lookup on a variable of the editor (a property, or a member of the cargo line's record
+// object), whose picks and checks the editor follows, a cleared one too.
+class after_lookup : public ref_call {
  public:
-  account_lookup(keltrav& app, QWidget* parent, const char* property,
-                 std::function<void(ref_call*)> after)
+  after_lookup(keltrav& app, QWidget* parent, const std::string& variable, const char* id,
+               bool code_shown, std::function<void(ref_call*)> after)
       : ref_call(app, parent), after_(std::move(after)) {
     typ_code = typ_name = "M";
-    var_code = property;
-    len_code = 3;
-    iscode_name = true;
+    var_code = variable;
+    iscode_name = code_shown;
     isinedform = true;
-    set_nkl("V_NACCT");
+    set_nkl(id);
   }
   bool storclas(const std::string& what_do) override {
     const bool stored = ref_call::storclas(what_do);
-    after_(this);
+    if (after_) after_(this);
     return stored;
   }
 
@@ -103,20 +103,32 @@ void ed_frt::build() {
     f->bind(rec_ptr(), name);
     return f;
   };
-  txtcargo = bound("cargo", nullptr);
+  const std::string line = "m." + xb::lower(ali) + ".";
+  const auto on_line = [&](const char* name, const char* id, bool code_shown,
+                           std::function<void(ref_call*)> after) {
+    ref_call* l = new after_lookup(app(), body(), line + name, id, code_shown, std::move(after));
+    l->initname();
+    return l;
+  };
+  const auto gross = [this](ref_call*) { gross_again(); };
+  ref_callcargo = on_line("cargo", "V_NCARG", false, {});
   txtqty = bound("cqtty", "999 999.999");
-  txtunit = bound("cunit", nullptr);
-  txtfrtcur = bound("frtcur", nullptr);
+  ref_callunit = on_line("cunit", "V_NEDG", true, gross);
+  ref_callfrtcur = on_line("frtcur", "V_NVAL", true, [this](ref_call*) {
+    chain_.frtcur = trimmed(rec()["frtcur"].as_text());
+    chain_.check_account(chain_.acct, chain_.acc_cur);
+    show_figures();
+  });
   txtrat = bound("frtrat", money);
-  txtfrtun = bound("frtun", nullptr);
+  ref_callfrtun = on_line("frtun", "V_NFRED", true, gross);
   txtgrfrt = bound("grfrt", money, false);
-  put(" Cargo", txtcargo);
+  put(" Cargo", ref_callcargo);
   put(" Qtty", txtqty, 1);
-  put(" Unit", txtunit, 2);
+  put(" Unit", ref_callunit, 2);
   ++row;
-  put(" Cur", txtfrtcur);
+  put(" Cur", ref_callfrtcur);
   put(" Freight Rate", txtrat, 1);
-  put(" Unit", txtfrtun, 2);
+  put(" Unit", ref_callfrtun, 2);
   ++row;
   put(" GROSS Freight", txtgrfrt);
   ++row;
@@ -142,9 +154,9 @@ void ed_frt::build() {
   ++row;
   for (const char* p : {"macct", "macctduno", "macctoth"}) setProperty(p, QString());
   const auto picked = [this](ref_call* l) { account_picked(l); };
-  ref_callacct = new account_lookup(app(), body(), "macct", picked);
-  ref_callacctman = new account_lookup(app(), body(), "macctduno", picked);
-  ref_callacctoth = new account_lookup(app(), body(), "macctoth", picked);
+  ref_callacct = new after_lookup(app(), body(), "macct", "V_NACCT", true, picked);
+  ref_callacctman = new after_lookup(app(), body(), "macctduno", "V_NACCT", true, picked);
+  ref_callacctoth = new after_lookup(app(), body(), "macctoth", "V_NACCT", true, picked);
   labacccur = new QLabel(body());
   txtroe = field(body(), rate_mask);
   put("Account", ref_callacct);
@@ -214,7 +226,11 @@ bool ed_frt::init(const std::string& kod_line, const std::string& receipt,
     return false;
   }
   const bool cargo = mode_ == "CARGO";
-  for (txt* f : {txtcargo, txtqty, txtunit, txtfrtcur, txtrat, txtfrtun}) f->setEnabled(cargo);
+  for (QWidget* f : std::initializer_list<QWidget*>{ref_callcargo, txtqty, ref_callunit,
+                                                    ref_callfrtcur, txtrat, ref_callfrtun}) {
+    f->setEnabled(cargo);
+  }
+  for (ref_call* l : {ref_callcargo, ref_callunit, ref_callfrtcur, ref_callfrtun}) l->initname();
 
   const xb::record& line = rec();
   chain_.frtcur = trimmed(line["frtcur"].as_text());
@@ -306,14 +322,9 @@ void ed_frt::leave(txt* f) {
     chain_.f_changed(v);
   } else if (f == txtcmchr || f == txtcmduno || f == txtcmoth) {
     take_percentages();
-  } else if (f == txtqty || f == txtrat || f == txtunit || f == txtfrtun) {
-    xb::record& line = rec();
-    const double gross = calc_gross(state(), line);
-    line["grfrt"] = xb::value(gross);
-    chain_.gross_changed(gross);
-  } else if (f == txtfrtcur) {
-    chain_.frtcur = trimmed(rec()["frtcur"].as_text());
-    chain_.check_account(chain_.acct, chain_.acc_cur);
+  } else if (f == txtqty || f == txtrat) {
+    gross_again();
+    return;
   } else if (f == txtdate) {
     const xb::value d = f->value();
     chain_.date_changed(d.kind() == xb::vkind::date ? d.as_date() : xb::date{});
@@ -332,6 +343,14 @@ void ed_frt::leave(txt* f) {
   } else if (f == txtroeacc) {
     chain_.k_changed(v);
   }
+  show_figures();
+}
+
+void ed_frt::gross_again() {
+  xb::record& line = rec();
+  const double gross = calc_gross(state(), line);
+  line["grfrt"] = xb::value(gross);
+  chain_.gross_changed(gross);
   show_figures();
 }
 

@@ -47,7 +47,8 @@ class ed_frt : public edit_form {
   void ret_back(bool saved) override;
 
   // The cargo line's fields.
-  txt *txtcargo, *txtqty, *txtunit, *txtfrtcur, *txtrat, *txtfrtun, *txtgrfrt;
+  ref_call *ref_callcargo, *ref_callunit, *ref_callfrtcur, *ref_callfrtun;
+  txt *txtqty, *txtrat, *txtgrfrt;
   txt *txtcmchr, *txtcmduno, *txtcmoth;
   // The receipt's fields, by the letters of the figures.
   txt *txtdate, *txtpct, *txtfrt, *txtcomchr, *txtnet, *txtroe, *txtacc, *txtbank, *txtrcvd,
@@ -66,6 +67,7 @@ class ed_frt : public edit_form {
   void show_figures();
   void leave(txt* f);
   void account_picked(ref_call* lookup);
+  void gross_again();
   double number(txt* f) const;
   void take_percentages();
   std::string lookup_currency(const std::string& acct);

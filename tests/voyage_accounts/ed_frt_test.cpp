@@ -210,6 +210,8 @@ TEST_F(ed_frt_test, a_new_quantity_in_cargo_mode_moves_the_gross_and_the_freight
   ed_frt e(app, nullptr);
   ASSERT_TRUE(e.init("L001", "", "CARGO"));
   show_active(e);
+  EXPECT_EQ(e.ref_callcargo->ref_name()->text().toStdString(), "WHEAT");
+  EXPECT_TRUE(e.ref_callunit->isEnabled());
   type(e.ref_callacct->ref_name(), "001");
   type(e.txtpct, "50");
   type(e.txtqty, "60000");
@@ -221,6 +223,7 @@ TEST_F(ed_frt_test, a_new_quantity_in_cargo_mode_moves_the_gross_and_the_freight
   EXPECT_EQ(line_number("grfrt"), 120000);
   EXPECT_EQ(line_number("cqtty"), 60000);
   EXPECT_EQ(postings().front(), "|FRT|60000.00|60000.00|60000.00");
+  EXPECT_TRUE(m.boxes.empty()) << m.boxes.front().text;
 }
 
 TEST_F(ed_frt_test, a_line_gone_or_no_current_voyage_opens_nothing) {

@@ -84,7 +84,8 @@ class freight_test_base : public ui_test {
     r.kod_com_man = "CMAN";
     r.kod_com_oth = "COTH";
     r.kod_bank = "BANK";
-    for (const char* t : {"ACC_INF", "DEL", "EXPENS", "CH_CARG", "ACCOUNTS", "CARGO", "CURVAL"}) {
+    for (const char* t : {"ACC_INF", "DEL", "EXPENS", "CH_CARG", "ACCOUNTS", "CARGO", "CURVAL",
+                          "EDG", "FRED", "KLASVAL"}) {
       make(t);
     }
     add_rows(make("FIRM"), {{{"fkey", "F001"}, {"name", "NORDIC OWNERS"}}});
