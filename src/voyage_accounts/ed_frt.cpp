@@ -244,8 +244,9 @@ bool ed_frt::init(const std::string& kod_line, const std::string& receipt,
     chain_.check_account(chain_.acct, lookup_currency(chain_.acct));
     waschanged = true;  // the rates were set again: Cancel asks
   } else {
+    // A new receipt starts without an account (r 1) and has k proposed when its field is
+    // entered.
     chain_.check_account("", "");
-    chain_.r = 0;  // a new receipt has its rates proposed when their fields are entered
     chain_.k = 0;
     chain_.recompute();
   }
@@ -385,6 +386,13 @@ bool ed_frt::eventFilter(QObject* watched, QEvent* e) {
 bool ed_frt::may_save() {
   for (txt* f : findChildren<txt*>()) leave(f);  // a field still being typed counts
   if (chain_.f == 0) return true;
+  // Rates never entered are proposed now, so no posting is written without its base amount.
+  const frt_chain::rate_lookup roe = [this](const std::string& cur, const xb::date& on) {
+    return get_roe1(cur, on);
+  };
+  if (chain_.r_enabled) chain_.r_entered(roe);
+  chain_.k_entered(roe);
+  show_figures();
   const std::string missing = frt_missing_item(chain_.rows(frt_items::of(state())));
   if (missing.empty()) return true;
   msg::current().stop("No Item Type For " + missing + " In Item Types: Nothing Was Saved ...",

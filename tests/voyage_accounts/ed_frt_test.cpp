@@ -128,6 +128,26 @@ TEST_F(ed_frt_test, a_third_currency_account_has_its_rate_from_the_amount_credit
   EXPECT_EQ(line_number("dunor"), 0) << "k is not the freight currency's rate";
 }
 
+TEST_F(ed_frt_test, a_receipt_without_an_account_saved_before_k_was_entered_has_k_proposed) {
+  ed_frt e(app, nullptr);
+  ASSERT_TRUE(e.init("L001", "", "PAY"));
+  show_active(e);
+  EXPECT_EQ(e.figures().r, 1) << "no account: r is 1";
+  EXPECT_EQ(e.labkcur->text().toStdString(), "USD");
+  type(e.txtdate, "14.03.2005");
+  type(e.txtpct, "50");
+  EXPECT_EQ(e.figures().m, 625) << "the commissions are there without an account";
+  save(e);
+  const std::vector<std::string> rows = postings();
+  ASSERT_EQ(rows.size(), 4u) << "no bank charges";
+  EXPECT_EQ(rows[0], "|FRT|50000.00|50000.00|50000.00") << "k 1 for the base currency";
+  auto t = xb::table::open(path_of("EXPENS"));
+  for (t->go_top(); !t->eof(); t->skip()) {
+    EXPECT_EQ(xb::trim(t->text("cur_acc")), "");
+    EXPECT_EQ(t->num("roe_acc"), 1);
+  }
+}
+
 TEST_F(ed_frt_test, a_missing_item_refuses_the_save_before_anything_is_written) {
   r.kod_com_oth = "";
   ed_frt e(app, nullptr);
