@@ -61,6 +61,7 @@ class after_lookup : public ref_call {
     if (after_) after_(this);
     return stored;
   }
+  void forget() { after_ = nullptr; }
 
  private:
   std::function<void(ref_call*)> after_;
@@ -87,6 +88,15 @@ ed_frt::ed_frt(keltrav& app, QWidget* parent)
 }
 
 ed_frt::~ed_frt() {
+  // The fields lose the focus while the window is taken down: nothing of theirs reaches it.
+  for (txt* f : findChildren<txt*>()) {
+    f->disconnect(this);
+    f->removeEventFilter(this);
+  }
+  for (ref_call* l : {ref_callcargo, ref_callunit, ref_callfrtcur, ref_callfrtun, ref_callacct,
+                      ref_callacctman, ref_callacctoth}) {
+    if (l) static_cast<after_lookup*>(l)->forget();
+  }
   // The cargo line was read into a copy of its own under an alias of its own.
   if (state().areas.find(ali)) state().areas.close(ali);
 }

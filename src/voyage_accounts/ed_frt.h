@@ -47,7 +47,8 @@ class ed_frt : public edit_form {
   void ret_back(bool saved) override;
 
   // The cargo line's fields.
-  ref_call *ref_callcargo, *ref_callunit, *ref_callfrtcur, *ref_callfrtun;
+  ref_call *ref_callcargo = nullptr, *ref_callunit = nullptr, *ref_callfrtcur = nullptr,
+           *ref_callfrtun = nullptr;
   txt *txtqty, *txtrat, *txtgrfrt;
   txt *txtcmchr, *txtcmduno, *txtcmoth;
   // The receipt's fields, by the letters of the figures.
@@ -55,7 +56,7 @@ class ed_frt : public edit_form {
       *txtroeacc, *txtman, *txtmandm, *txtdatman, *txtoth, *txtothdm, *txtdatoth, *txtnr, *txtnrb;
   // The lookups of the cash accounts: the receipt's, the management and the other commission's
   // (on the window's properties macct, macctduno, macctoth).
-  ref_call *ref_callacct, *ref_callacctman, *ref_callacctoth;
+  ref_call *ref_callacct = nullptr, *ref_callacctman = nullptr, *ref_callacctoth = nullptr;
   QLabel* labacccur;  // the account's currency
   QLabel* labkcur;    // the currency of k
 

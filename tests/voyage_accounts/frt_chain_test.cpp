@@ -173,7 +173,8 @@ TEST(frt_chain,
   ch.acctduno = ch.check_commission_account("003", "USD");
   ch.p_changed(50);
   ch.k_changed(1.2);
-  const frt_row& man = ch.rows(items)[2];
+  const std::vector<frt_row> rows = ch.rows(items);
+  const frt_row& man = rows[2];
   EXPECT_EQ(man.acct, "003");
   EXPECT_EQ(man.cur, "EUR");
   EXPECT_EQ(man.cur_acc, "USD");
@@ -189,7 +190,8 @@ TEST(frt_chain,
   with.acctduno = with.check_commission_account("003", "USD");
   with.p_changed(50);
   with.k_changed(1.2);
-  const frt_row& m2 = with.rows(items)[2];
+  const std::vector<frt_row> with_rows = with.rows(items);
+  const frt_row& m2 = with_rows[2];
   EXPECT_EQ(m2.cur, "EUR");
   EXPECT_EQ(m2.cur_acc, "USD");
   EXPECT_DOUBLE_EQ(m2.money.amount_acc, 750);
