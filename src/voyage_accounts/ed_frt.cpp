@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
+#include <QMainWindow>
 #include <QVBoxLayout>
 #include <functional>
 #include <initializer_list>
@@ -270,7 +271,18 @@ std::string ed_frt::call(keltrav& app, const std::string& what_do, const std::st
   (void)what_do;  // always "EDIT": the cargo line exists
   ed_frt w(app, app.main_window());
   if (!w.init(kod_line, receipt, mode)) return {};
-  if (QWidget* host = app.slot("freight")) w.move(host->x(), host->y() + 26);
+  // Below the freight window's top, at its left edge while it fits beside the voyage list,
+  // else flush with the main window's right edge.
+  if (const QWidget* host = app.slot("freight")) {
+    int left = host->x();
+    const QMainWindow* main = app.main_window();
+    const QWidget* list = app.slot("operat");
+    if (main && list && w.width() + list->width() >= main->width()) {
+      const int border = (list->frameGeometry().width() - list->width()) / 2;
+      left = main->geometry().x() + main->width() - w.width() - 2 * border;
+    }
+    w.move(left, host->y() + 26);
+  }
   return w.exec_result();
 }
 
