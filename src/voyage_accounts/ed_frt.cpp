@@ -18,6 +18,7 @@
 #include "reference/ref_call.h"
 #include "ui/txt.h"
 #include "ui/yes_no.h"
+#include "voyage_accounts/exp_money.h"
 #include "voyage_accounts/frt_voyage.h"
 
 namespace kelt::voyage_accounts {

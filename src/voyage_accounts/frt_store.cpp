@@ -64,17 +64,6 @@ void fill(xb::record& rec, const frt_row& row, const std::string& vessel) {
 
 }  // namespace
 
-std::string account_currency(run& r, std::string_view acct) {
-  if (xb::is_blank(acct)) return {};
-  own_open a(r, "ACCOUNTS");
-  if (!a.is_open()) return {};
-  xb::table& t = a.table();
-  t.set_order("ACC_ID");
-  const std::string key = tag_key(t, {{"acc_id", xb::trim(acct)}});
-  if (!t.seek(xb::value(key)) || t.text("acc_id") != key) return {};
-  return trimmed(t.text("acc_cur"));
-}
-
 bool load_frt_receipt(run& r, std::string_view year, const frt_link& link, std::string_view p_kod,
                       frt_chain& ch) {
   own_open e(r, "EXPENS", {.year = year});

@@ -17,9 +17,6 @@ struct frt_link {
   std::string kod_voy, kod_chart, vessel, kod_line;
 };
 
-// The currency of a cash account, "" for none or an unknown one.
-std::string account_currency(run& r, std::string_view acct);
-
 // Loads a stored receipt of EXPENS of the year into the chain: date, percent, freight, the
 // account, the bank charges (in the account's currency, or the freight currency without an
 // account), the rates, and the commission accounts and dates of its deductions. The cargo line

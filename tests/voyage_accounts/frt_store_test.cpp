@@ -9,6 +9,7 @@
 #include "../data/data_dir_fixture.h"
 #include "platform/xbase/rows.h"
 #include "platform/xbase/text.h"
+#include "voyage_accounts/exp_money.h"
 
 namespace kelt {
 namespace {
