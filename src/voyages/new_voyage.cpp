@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 
 #include "data/catalogue.h"
@@ -13,6 +14,7 @@
 #include "platform/xbase/text.h"
 #include "voyages/passage_calc.h"
 #include "voyages/vosgren_calc.h"
+#include "voyages/voyage_record.h"
 
 namespace kelt {
 namespace {
@@ -293,6 +295,112 @@ new_voyage_result new_voyage(run& r, const new_voyage_input& in) {
   write_port_calls(r, in, key);
   if (prev) copy_next_passage(r, prev->kod_voy, key);
   return result;
+}
+
+rename_outcome rename_voyage(run& r, std::string_view kod_voy, std::string_view vessel,
+                             std::string_view num_voy, std::string_view lnum_voy) {
+  own_open voyages(r, "VOYAGE");
+  if (!voyages.is_open()) return rename_outcome::gave_up;
+  xb::table& t = voyages.table();
+  if (!lock_voyages(r, t)) return rename_outcome::gave_up;
+  t.refresh();
+  rename_outcome out = rename_outcome::written;
+  if (seek_voyage(t, vessel, num_voy) && xb::trim(t.text("kod_voy")) != xb::trim(kod_voy)) {
+    out = rename_outcome::number_taken;
+  } else {
+    t.set_order("KOD_VOY");
+    if (!t.seek(xb::value(tag_key(t, {{"kod_voy", kod_voy}})))) {
+      out = rename_outcome::gone;
+    } else if (!rec_lock(r, voyages.alias())) {
+      out = rename_outcome::gave_up;
+    } else {
+      t.put("vessel", xb::value(vessel));
+      t.put("num_voy", xb::value(voyage_number(num_voy)));
+      t.put("lnum_voy", xb::value(voyage_number(lnum_voy)));
+      t.unlock();
+    }
+  }
+  t.unlock_table();
+  if (out == rename_outcome::number_taken) {
+    msg::current().stop(" Voyage Number " + std::string(xb::trim(num_voy)) + " Already Exists ...",
+                        r.prg_name);
+  }
+  return out;
+}
+
+namespace {
+
+struct fixture_link {
+  std::string kind, y_tch, tch_fixtn;
+};
+
+std::optional<fixture_link> fixture_of(run& r, std::string_view kod_chart,
+                                       std::string_view y_chart) {
+  own_open fixtures(r, "CHART", {.year = y_chart});
+  if (!fixtures.is_open()) return std::nullopt;
+  xb::table& t = fixtures.table();
+  t.set_order("KOD_CHART");
+  if (!t.seek(xb::value(tag_key(t, {{"kod_chart", kod_chart}})))) return std::nullopt;
+  return fixture_link{fixture_kind(t.text("tch_fixtn")), t.text("y_tch"), t.text("tch_fixtn")};
+}
+
+// The key of the parent time charter; "" (after the stop box) when it is not found.
+std::string parent_charter(run& r, const fixture_link& f) {
+  const std::string year = tch_year(f.y_tch);
+  const table_decl* decl = catalogue_entry_for("CHART");
+  // A year without fixtures is simply not found: it is no open to offer a quit over.
+  if (decl && std::filesystem::exists(table_path(r, *decl, "CHART", year))) {
+    own_open parents(r, "CHART", {.year = year});
+    if (parents.is_open()) {
+      xb::table& t = parents.table();
+      t.set_order("FIXTN");
+      if (t.seek(xb::value(tag_key(t, {{"fixtn", f.tch_fixtn}})))) return t.text("kod_chart");
+    }
+  }
+  msg::current().stop(" Not Found TimeCharter Fixture !!! ", r.prg_name);
+  return {};
+}
+
+void relink_postings(run& r, std::string_view kod_voy, const std::string& link) {
+  own_open postings(r, "EXPENS");
+  if (!postings.is_open()) return;
+  xb::table& t = postings.table();
+  t.set_order("KOD_VOY");
+  for (const char s : posting::section::of_voyage) {
+    const std::string key = tag_key(t, {{"kod_voy", kod_voy}, {"r_kod", std::string(1, s)}});
+    for (seek_prefix(t, key); in_prefix(t, key); t.skip()) {
+      if (xb::trim(t.text("kod_tch")) == xb::trim(link)) continue;
+      if (!rec_lock(r, postings.alias())) return;
+      t.put("kod_tch", xb::value(link));
+      t.unlock();
+    }
+  }
+}
+
+}  // namespace
+
+std::string kind_of_fixture(run& r, std::string_view kod_chart, std::string_view y_chart) {
+  const std::optional<fixture_link> f = fixture_of(r, kod_chart, y_chart);
+  return f ? f->kind : std::string();
+}
+
+std::string convert_voyage(run& r, std::string_view kod_voy, std::string_view kod_chart,
+                           std::string_view y_chart) {
+  const std::optional<fixture_link> f = fixture_of(r, kod_chart, y_chart);
+  if (!f) return {};
+  {
+    own_open voyages(r, "VOYAGE");
+    if (!voyages.is_open()) return {};
+    xb::table& t = voyages.table();
+    t.set_order("KOD_VOY");
+    if (!t.seek(xb::value(tag_key(t, {{"kod_voy", kod_voy}}))) || !rec_lock(r, voyages.alias())) {
+      return {};
+    }
+    t.put("v_stch", xb::value(f->kind));
+    t.unlock();
+  }
+  if (f->kind == "I") relink_postings(r, kod_voy, parent_charter(r, *f));
+  return f->kind;
 }
 
 }  // namespace kelt

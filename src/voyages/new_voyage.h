@@ -60,4 +60,21 @@ struct new_voyage_result {
 // its port calls, its commencement and the copied "Next" passage with its reports.
 new_voyage_result new_voyage(run& r, const new_voyage_input& in);
 
+// Renaming a voyage: the number test (the voyage itself does not count) and the write of
+// vessel, number and previous number run under the voyage table's lock, like a new voyage's. A
+// taken number shows the same stop box and writes nothing.
+enum class rename_outcome { written, number_taken, gone, gave_up };
+rename_outcome rename_voyage(run& r, std::string_view kod_voy, std::string_view vessel,
+                             std::string_view num_voy, std::string_view lnum_voy);
+
+// The kind the voyage's fixture (CHART of year y_chart) calls for; "" when the fixture is gone.
+std::string kind_of_fixture(run& r, std::string_view kod_chart, std::string_view y_chart);
+
+// Converts the voyage to the kind its fixture calls for. To "I" the voyage's postings of the
+// working year in its sections (D, C, O, B, L, R, F) are linked to the parent time charter in
+// kod_tch; a parent not found shows " Not Found TimeCharter Fixture !!! " and the links become
+// blank. To "S" the links stay as they are. Returns the kind written ("" when nothing was).
+std::string convert_voyage(run& r, std::string_view kod_voy, std::string_view kod_chart,
+                           std::string_view y_chart);
+
 }  // namespace kelt

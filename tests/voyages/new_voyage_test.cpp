@@ -240,6 +240,62 @@ TEST_F(new_voyage_test, remaining_lots_are_carried_with_lot_costing_on) {
                           ElementsAre("B2", "    2.00", "   12.50", "  610.00", "")));
 }
 
+TEST_F(new_voyage_test, renaming_tests_the_number_against_other_voyages_only) {
+  // Its own number is no conflict; another voyage's is, and nothing is written.
+  EXPECT_EQ(rename_voyage(r, "V001", xb::padr("ANNA", 20), "7", "6"), rename_outcome::written);
+  EXPECT_EQ(m.count(), 0u);
+  EXPECT_EQ(rename_voyage(r, "V002", xb::padr("ANNA", 20), "7", "2"), rename_outcome::number_taken);
+  EXPECT_EQ(m.last().text, " Voyage Number 7 Already Exists ...");
+  EXPECT_EQ(rename_voyage(r, "V001", xb::padr("BERTA", 20), "9", "3"), rename_outcome::written);
+  EXPECT_THAT(rows_of("VOYAGE", {"kod_voy", "vessel", "num_voy", "lnum_voy"}, "V001"),
+              ElementsAre(ElementsAre("V001", "BERTA", "  9", "  3")));
+  EXPECT_THAT(rows_of("VOYAGE", {"kod_voy", "vessel", "num_voy", "lnum_voy"}, "V002"),
+              ElementsAre(ElementsAre("V002", "BERTA", "  3", "")));
+}
+
+TEST_F(new_voyage_test, conversion_to_time_charter_relinks_the_voyage_postings) {
+  append_to("EXPENS", {{{"p_kod", "E1"}, {"kod_voy", "V001"}, {"r_kod", "D"}, {"kod_tch", "OLD"}},
+                       {{"p_kod", "E2"}, {"kod_voy", "V001"}, {"r_kod", "F"}},
+                       {{"p_kod", "E3"}, {"kod_voy", "V001"}, {"r_kod", "V"}, {"kod_tch", "OLD"}},
+                       {{"p_kod", "E4"}, {"kod_voy", "V002"}, {"r_kod", "D"}, {"kod_tch", "OLD"}}});
+  const auto links = [&] {
+    std::vector<std::string> out;
+    for (const char* v : {"V001", "V002"}) {
+      for (const auto& row : rows_of("EXPENS", {"p_kod", "kod_tch"}, v)) {
+        out.push_back(row[0] + "=" + row[1]);
+      }
+    }
+    return out;
+  };
+  append_to("CHART", {{{"kod_chart", "C3"},
+                       {"s_t", "S"},
+                       {"vessel", "ANNA"},
+                       {"tch_fixtn", "0001"},
+                       {"y_tch", "04"}}});
+  EXPECT_EQ(kind_of_fixture(r, "C3", "2005"), "I");
+  EXPECT_EQ(kind_of_fixture(r, "C1", "2005"), "S");
+
+  // The parent's year has no fixtures at all: the kind is still converted, the links blank.
+  EXPECT_EQ(convert_voyage(r, "V001", "C3", "2005"), "I");
+  ASSERT_EQ(m.count(), 1u);
+  EXPECT_EQ(m.last().text, " Not Found TimeCharter Fixture !!! ");
+  EXPECT_EQ(m.last().title, "Keltravenor");
+  EXPECT_EQ(voyage("V001")[7], "I");
+  EXPECT_THAT(links(), ElementsAre("E1=", "E2=", "E3=OLD", "E4=OLD"));
+
+  // With the parent found its key becomes the link of the voyage sections only.
+  make("CHART", "2004");
+  append_to("CHART", {{{"kod_chart", "T9"}, {"fixtn", "0001"}, {"s_t", "I"}}}, "2004");
+  EXPECT_EQ(convert_voyage(r, "V001", "C3", "2005"), "I");
+  EXPECT_EQ(m.count(), 1u);
+  EXPECT_THAT(links(), ElementsAre("E1=T9", "E2=T9", "E3=OLD", "E4=OLD"));
+
+  // Back to a single voyage: the links stay as they are.
+  EXPECT_EQ(convert_voyage(r, "V001", "C1", "2005"), "S");
+  EXPECT_EQ(voyage("V001")[7], "S");
+  EXPECT_THAT(links(), ElementsAre("E1=T9", "E2=T9", "E3=OLD", "E4=OLD"));
+}
+
 TEST(carried_lots, negative_end_quantities_reduce_the_first_lots_of_their_grade) {
   using out = std::tuple<int, double, int>;  // position, tonnes, grade
   struct row {
