@@ -599,9 +599,8 @@ TEST_F(operat_test, commands_wait_for_the_windows_they_open_and_a_refused_passwo
   EXPECT_EQ(w->windowTitle(), "Operating Files");
   EXPECT_EQ(w->width(), 300);
   EXPECT_EQ(utf8(w->TchEqLabel->text()), "T/CH Equiv");
-  // The new-voyage window and the voyage file document are not built yet; the voyage file
-  // report is.
-  EXPECT_FALSE(w->commNewVoy->isEnabled());
+  // The new-voyage window is there; the voyage file document is not built yet, its report is.
+  EXPECT_TRUE(w->commNewVoy->isEnabled());
   EXPECT_TRUE(w->Command1->isEnabled());
   EXPECT_FALSE(w->Command4->isEnabled());
   EXPECT_FALSE(w->Command2->isEnabled());  // no lot costing

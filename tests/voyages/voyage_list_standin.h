@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/keltrav.h"
+#include "app/window_call.h"
 #include "data/catalogue.h"
 #include "platform/xbase/table.h"
 #include "platform/xbase/text.h"
@@ -38,6 +39,10 @@ class voyage_list_standin : public QWidget {
     return false;
   }
   Q_INVOKABLE void refresh_inc() { calls << "refresh_inc"; }
+  Q_INVOKABLE void set_mkod_voy(const QString& key) {
+    calls << "set_mkod_voy";
+    current = key_bytes(key);
+  }
   Q_INVOKABLE void calc_b() { calls << "calc_b"; }
 
   // The calls other than find_voy, in order.
