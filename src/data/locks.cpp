@@ -21,7 +21,8 @@ std::string seven_digits(long n) {
   return buf;
 }
 
-// The table lock of ACC_INF, waited for like an append.
+}  // namespace
+
 bool lock_table(run& r, xb::table& t) {
   wait_protocol protocol(r, t.path(), 0);
   return protocol.attempt([&] {
@@ -30,8 +31,6 @@ bool lock_table(run& r, xb::table& t) {
     }
   });
 }
-
-}  // namespace
 
 bool rec_lock(run& r, std::string_view alias) {
   xb::table& t = r.areas.get(alias);

@@ -20,6 +20,8 @@ namespace kelt {
 // other than a busy record made the protocol give up. Throws xb::xbase_error(not_found) for an
 // alias that is not open.
 bool rec_lock(run& r, std::string_view alias);
+// The whole table's lock, waited for as an append waits (the user may give up: false).
+bool lock_table(run& r, xb::table& t);
 // Appends a blank record to the table open under the alias, waiting for a busy table like
 // an open ("Waiting File <file> ..."); the new record is current. False when an engine error
 // made the protocol give up.

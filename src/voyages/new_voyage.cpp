@@ -38,16 +38,6 @@ bool seek_voyage(xb::table& t, std::string_view vessel, std::string_view num_voy
   return t.seek(xb::value(tag_key(t, {{"vessel", vessel}, {"num_voy", num}})));
 }
 
-// The table lock of the voyages, waited for like an append.
-bool lock_voyages(run& r, xb::table& t) {
-  wait_protocol protocol(r, t.path(), 0);
-  return protocol.attempt([&] {
-    if (!t.try_lock_table()) {
-      throw xb::xbase_error(xb::errc::file_in_use, t.path(), "table is locked by another user");
-    }
-  });
-}
-
 // What the new voyage takes over from the previous one.
 struct previous_voyage {
   std::string kod_voy;
@@ -244,7 +234,7 @@ new_voyage_result new_voyage(run& r, const new_voyage_input& in) {
   own_open voyages(r, "VOYAGE");
   if (!voyages.is_open()) return result;
   xb::table& t = voyages.table();
-  if (!lock_voyages(r, t)) return result;
+  if (!lock_table(r, t)) return result;
   // Read after the lock is held: a voyage another user appended a moment ago counts.
   t.refresh();
   if (seek_voyage(t, in.vessel, in.num_voy)) {
@@ -302,7 +292,7 @@ rename_outcome rename_voyage(run& r, std::string_view kod_voy, std::string_view 
   own_open voyages(r, "VOYAGE");
   if (!voyages.is_open()) return rename_outcome::gave_up;
   xb::table& t = voyages.table();
-  if (!lock_voyages(r, t)) return rename_outcome::gave_up;
+  if (!lock_table(r, t)) return rename_outcome::gave_up;
   t.refresh();
   rename_outcome out = rename_outcome::written;
   if (seek_voyage(t, vessel, num_voy) && xb::trim(t.text("kod_voy")) != xb::trim(kod_voy)) {
