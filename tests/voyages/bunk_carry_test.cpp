@@ -11,12 +11,23 @@
 #include <vector>
 
 #include "../data/data_dir_fixture.h"
+#include "../ui/ui_fixture.h"
+#include "app/main_kv.h"
+#include "pdf_text.h"
+#include "platform/report/report.h"
 #include "platform/xbase/rows.h"
 #include "platform/xbase/table.h"
 #include "platform/xbase/text.h"
+#include "ui/txt.h"
+#include "voyages/operat.h"
+#include "worked_voyage.h"
 
 namespace kelt::testing {
 namespace {
+
+namespace fs = std::filesystem;
+
+const auto* const env = ::testing::AddGlobalTestEnvironment(new qt_environment);
 
 // text, quantity, price of a lot
 using lot_row = std::tuple<std::string, double, double>;
@@ -336,6 +347,97 @@ TEST_F(lot_carry, equal_lots_pass_without_a_question_and_the_last_voyage_asks_no
   EXPECT_TRUE(m.boxes.empty());
   EXPECT_EQ(lots_of("V003", "B1"), (std::vector<lot_row>{{"ROTTERDAM", 2, 300}}));
   EXPECT_EQ(splits, (std::vector<std::string>{"V002", "V003"}));
+}
+
+// The voyage list's commands through the Operating menu, on the worked voyage V001 of ANNA.
+class carry_windows : public ui_test {
+ protected:
+  carry_windows() {
+    r.home_mem = dir("user.mem");
+    for (const char* t : {"ACC_INF", "DEL", "K_STAT"}) make(t);
+    write_worked_voyage(r);
+    {
+      auto voyage = xb::table::open(path_of("VOYAGE"));
+      voyage->go(1);
+      voyage->put("notes", xb::value(std::string("Hold survey at Bremen")));
+    }
+    add_rows(make("CURVAL"), {{{"val_name", "EUR"},
+                               {"val_date", xb::date::from_ymd(2005, 3, 1)},
+                               {"val_cur", worked::hire_rate}}});
+  }
+  ~carry_windows() override {
+    if (QWidget* w = app.slot("operat")) w->close();
+    flush_deletes();
+  }
+  operat& open_list() {
+    EXPECT_EQ(app.dosinglform("operat"), "OPEN");
+    auto* w = qobject_cast<operat*>(app.slot("operat"));
+    EXPECT_NE(w, nullptr);
+    EXPECT_EQ(utf8(w->mkod_voy()), "V001");
+    return *w;
+  }
+  void press(int bar) {
+    main_kv* menu = main_kv::build(app);
+    menu->refresh("Operating");
+    ASSERT_TRUE(menu->bar("Operating", bar)->isEnabled()) << bar;
+    menu->bar("Operating", bar)->trigger();
+  }
+};
+
+TEST_F(carry_windows, bunker_report_leaves_the_note_out_and_tells_a_printing_error) {
+  operat& w = open_list();
+  std::vector<std::string> kinds;
+  std::string text;
+  bool notes_off = false, guarded = false;
+  w.output.preview = [&](const report::document& d, QWidget*) {
+    notes_off = w.noprintnotes;
+    guarded = !app.guard_open();
+    xb::table& p = *w.print_bas1()->table();
+    for (p.go_top(); !p.eof(); p.skip()) kinds.push_back(std::string(xb::trim(p.text("id"))));
+    const fs::path pdf = root_ / "bunker.pdf";
+    report::write_pdf(d, pdf.string());
+    for (const std::string& page : kelt_test::pdf_pages(pdf)) text += page;
+  };
+  w.output.printers = [] { return std::vector<std::string>{}; };
+  w.output.state = [](const std::string&) { return report::printer_state::ready; };
+  w.output.print = [](const report::document& d, const std::string&, QWidget*) -> bool {
+    throw report::report_error(d.name, "the printer went away");
+  };
+  m.answers = {msg::answer::yes, msg::answer::ok};
+  press(18);
+  EXPECT_TRUE(notes_off);
+  EXPECT_TRUE(guarded) << "the toolbar is off during the preview";
+  EXPECT_TRUE(app.guard_open()) << "and on again after it";
+  EXPECT_FALSE(w.noprintnotes);
+  EXPECT_NE(std::find(kinds.begin(), kinds.end(), "CONS_ZAG"), kinds.end());
+  EXPECT_EQ(std::find(kinds.begin(), kinds.end(), "FRE1_ZAG"), kinds.end());
+  EXPECT_EQ(text.find("Hold survey at Bremen"), std::string::npos) << text;
+  ASSERT_EQ(m.boxes.size(), 2u) << ::testing::PrintToString(m.texts());
+  EXPECT_EQ(m.boxes[0], (msg::box{"Keltravenor", "Do You Want To Print Voyage Bunker Report ?",
+                                  msg::icon::question, msg::buttons::yes_no, msg::answer::no}));
+  EXPECT_EQ(m.boxes[1].ic, msg::icon::stop);
+  EXPECT_NE(m.boxes[1].text.find("the printer went away"), std::string::npos) << m.boxes[1].text;
+}
+
+TEST_F(carry_windows, recalculate_bunker_carries_the_end_stock_and_puts_the_list_back) {
+  add_rows(path_of("VOYAGE"), {{{"kod_voy", "V005"},
+                                {"vessel", "ANNA"},
+                                {"num_voy", "  8"},
+                                {"v_stch", "S"},
+                                {"commen_day", worked::at("20.03.2005 00:00")}}});
+  operat& w = open_list();
+  m.answers = {msg::answer::ok};
+  press(7);
+  EXPECT_EQ(m.texts(), (std::vector<std::string>{
+                           "Voyage   8 Bunker Type 1\n  0.000/  0.00USD -> 128.500/310.00USD\n"
+                           "Voyage   8 Bunker Type 2\n  0.000/  0.00USD ->  20.750/600.00USD\n"}));
+  auto t = xb::table::open(path_of("VOYAGE"));
+  t->go(t->reccount());
+  EXPECT_EQ(t->text("kod_voy"), "V005");
+  EXPECT_EQ((std::vector<double>{t->num("bq_bunk1"), t->num("bp_bunk1"), t->num("ep_bunk1"),
+                                 t->num("bq_bunk2"), t->num("bp_bunk2"), t->num("ep_bunk2")}),
+            (std::vector<double>{128.5, 310, 310, 20.75, 600, 600}));
+  EXPECT_EQ(w.table()->text("kod_voy"), "V001");
 }
 
 }  // namespace
