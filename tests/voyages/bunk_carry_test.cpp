@@ -376,6 +376,14 @@ class carry_windows : public ui_test {
     EXPECT_EQ(utf8(w->mkod_voy()), "V001");
     return *w;
   }
+  // ANNA's voyage after the worked one, with no bunker yet.
+  void next_voyage() {
+    add_rows(path_of("VOYAGE"), {{{"kod_voy", "V005"},
+                                  {"vessel", "ANNA"},
+                                  {"num_voy", "  8"},
+                                  {"v_stch", "S"},
+                                  {"commen_day", worked::at("20.03.2005 00:00")}}});
+  }
   void press(int bar) {
     main_kv* menu = main_kv::build(app);
     menu->refresh("Operating");
@@ -420,11 +428,7 @@ TEST_F(carry_windows, bunker_report_leaves_the_note_out_and_tells_a_printing_err
 }
 
 TEST_F(carry_windows, recalculate_bunker_carries_the_end_stock_and_puts_the_list_back) {
-  add_rows(path_of("VOYAGE"), {{{"kod_voy", "V005"},
-                                {"vessel", "ANNA"},
-                                {"num_voy", "  8"},
-                                {"v_stch", "S"},
-                                {"commen_day", worked::at("20.03.2005 00:00")}}});
+  next_voyage();
   operat& w = open_list();
   m.answers = {msg::answer::ok};
   press(7);
@@ -437,6 +441,41 @@ TEST_F(carry_windows, recalculate_bunker_carries_the_end_stock_and_puts_the_list
   EXPECT_EQ((std::vector<double>{t->num("bq_bunk1"), t->num("bp_bunk1"), t->num("ep_bunk1"),
                                  t->num("bq_bunk2"), t->num("bp_bunk2"), t->num("ep_bunk2")}),
             (std::vector<double>{128.5, 310, 310, 20.75, 600, 600}));
+  EXPECT_EQ(w.table()->text("kod_voy"), "V001");
+}
+
+TEST_F(carry_windows, with_lot_costing_the_next_voyage_begins_with_the_end_lots) {
+  r.spr.spr_vosgren = true;
+  make("VOYBUNK");
+  next_voyage();
+  operat& w = open_list();
+  // The current voyage's end lots as its split leaves them, before the carry.
+  w.calc_vosgren();
+  bunk_lots carried = carry_list(w.br_down1.vosgren_end, 1);
+  const bunk_lots carried2 = carry_list(w.br_down1.vosgren_end, 2);
+  carried.insert(carried.end(), carried2.begin(), carried2.end());
+  ASSERT_FALSE(carried.empty());
+  m.answers.assign(carried.size(), msg::answer::ok);
+  press(7);
+  EXPECT_EQ(m.count(), carried.size()) << ::testing::PrintToString(m.texts());
+  std::vector<lot_row> want, got;
+  double total[2] = {0, 0};
+  for (const bunk_lot& l : carried) {
+    want.emplace_back(l.text, l.qty, l.price);
+    total[l.typ - 1] += l.qty;
+  }
+  auto lots = xb::table::open(path_of("VOYBUNK"));
+  // Appended in the carry's order: type 1 lots, then type 2.
+  for (lots->go_top(); !lots->eof(); lots->skip()) {
+    if (lots->text("kod_voy") != "V005") continue;
+    got.emplace_back(std::string(xb::trim_right(lots->text("rem"))), lots->num("qtty"),
+                     lots->num("price"));
+  }
+  EXPECT_EQ(got, want);
+  auto v = xb::table::open(path_of("VOYAGE"));
+  v->go(v->reccount());
+  EXPECT_DOUBLE_EQ(v->num("bq_bunk1"), xb::round_half_away(total[0], 3));
+  EXPECT_DOUBLE_EQ(v->num("bq_bunk2"), xb::round_half_away(total[1], 3));
   EXPECT_EQ(w.table()->text("kod_voy"), "V001");
 }
 
