@@ -7,7 +7,8 @@
 // What other windows reach by name (call_window on slot "operat"): find_voy, init_pic,
 // change_year, init_hire, refresh_inc, calc_b, calc_vosgren, grid_refresh and the getters
 // mkod_voy, mf_ytch, mf_fntch, isfixroe; set_mkod_voy for the new-voyage window;
-// show_result for the voyage result. The list carries the voyage result br_down1 of its
+// show_result for the voyage result. The menu's Recalculate Bunker and bunker report press
+// the list's actions recalc_bunk and pr_bunk. The list carries the voyage result br_down1 of its
 // current voyage and is both its host (print list, rates, fixture opener, parent time
 // charter) and the voyage list it reaches. "Demmurrage" expects of the expenses window the
 // properties opr_kod and mr_kod, its pages pageframe1 and pagevoy_activate(). Keys
