@@ -1,5 +1,6 @@
 #include "voyages/operat.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -31,6 +32,7 @@
 #include "platform/xbase/text.h"
 #include "ui/double_label.h"
 #include "ui/list_grid.h"
+#include "voyages/bunk_carry.h"
 #include "voyages/operat_but.h"
 #include "voyages/place_voyage_window.h"
 #include "voyages/result_store.h"
@@ -177,6 +179,15 @@ void operat::build_controls() {
 void operat::connect_commands() {
   auto on = [this](QPushButton* b, auto f) { connect(b, &QPushButton::clicked, this, f); };
   run& r = state();
+
+  // The menu's commands that have no button of their own.
+  auto command = [this](const char* name, void (operat::*f)()) {
+    auto* a = new QAction(this);
+    a->setObjectName(QString::fromLatin1(name));
+    connect(a, &QAction::triggered, this, f);
+  };
+  command("recalc_bunk", &operat::recalc_bunk);
+  command("pr_bunk", &operat::pr_bunk);
 
   on(ComPrelim, [this, &r] {
     // Nothing while the journal is open.
@@ -526,11 +537,29 @@ void operat::refresh_inc() {
 
 void operat::voyage_file() {
   if (mkod_voy_.empty()) return;
-  run& r = state();
   // The toolbar and close box stay off from the run to the end of the preview.
   modal_guard guard;
   if (app().guard_open()) guard.take(&app());
   br_down1(true);
+  voyage_report(false);
+}
+
+void operat::pr_bunk() {
+  if (mkod_voy_.empty()) return;
+  // The note stays out of this report only.
+  noprintnotes = true;
+  struct notes_back {
+    bool& flag;
+    ~notes_back() { flag = false; }
+  } back{noprintnotes};
+  modal_guard guard;
+  if (app().guard_open()) guard.take(&app());
+  br_down1(true, true);
+  voyage_report(true);
+}
+
+void operat::voyage_report(bool ask_print) {
+  run& r = state();
   print_bas* p = print_bas1();
   if (!p || !find_voy()) return;
   const std::string notes = table()->memo("notes");
@@ -546,7 +575,55 @@ void operat::voyage_file() {
     return std::nullopt;
   };
   pc.do_rep("VIEW");
+  // A printing error is told by the print commands, naming the printer.
+  if (ask_print && msg::current().yes_no("Do You Want To Print Voyage Bunker Report ?", r.prg_name,
+                                         msg::answer::no)) {
+    pc.do_rep("PRINT");
+  }
   r.areas.select_area(kept);
+}
+
+// ---- bunker carried between voyages
+
+namespace {
+
+carry_ask carry_question(const std::string& title) {
+  return [title](const std::string& text) {
+    return msg::current().ok_cancel(text, title, msg::icon::question, msg::answer::ok);
+  };
+}
+
+}  // namespace
+
+void operat::calc_b() {
+  run& r = state();
+  const std::string title = r.prg_name;
+  kelt::calc_b(r, nam_alias(),
+               [&title](const std::string& text) { msg::current().stop(text, title); });
+}
+
+void operat::recalc_bunk() {
+  run& r = state();
+  if (r.spr.spr_vosgren) {
+    recalc_vosgren();
+    return;
+  }
+  if (!find_voy()) return;
+  const std::string title = r.prg_name;
+  kelt::recalc_bunk(r, nam_alias(), carry_question(title),
+                    [&title](const std::string& text) { msg::current().stop(text, title); });
+  find_voy();
+}
+
+void operat::recalc_vosgren() {
+  if (!find_voy()) return;
+  run& r = state();
+  kelt::recalc_vosgren(r, nam_alias(), carry_question(r.prg_name), [this] {
+    br_down1.calc_vosgren();
+    return br_down1.vosgren_end;
+  });
+  find_voy();
+  call_if_offered(app(), "route", "refresh_fields");
 }
 
 // ---- the year

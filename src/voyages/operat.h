@@ -7,7 +7,8 @@
 // What other windows reach by name (call_window on slot "operat"): find_voy, init_pic,
 // change_year, init_hire, refresh_inc, calc_b, calc_vosgren, grid_refresh and the getters
 // mkod_voy, mf_ytch, mf_fntch, isfixroe; set_mkod_voy for the new-voyage window;
-// show_result for the voyage result. The list carries the voyage result br_down1 of its
+// show_result for the voyage result. The menu's Recalculate Bunker and bunker report press
+// the list's actions recalc_bunk and pr_bunk. The list carries the voyage result br_down1 of its
 // current voyage and is both its host (print list, rates, fixture opener, parent time
 // charter) and the voyage list it reaches. "Demmurrage" expects of the expenses window the
 // properties opr_kod and mr_kod, its pages pageframe1 and pagevoy_activate(). Keys
@@ -62,8 +63,16 @@ class operat : public form_class {
   // "Voyage File": the result of the current voyage with printing, previewed through the
   // layout VOYAGE with the main toolbar and close box off meanwhile.
   Q_INVOKABLE void voyage_file();
-  // The average bunker prices carried between voyages; nothing yet.
-  Q_INVOKABLE void calc_b() {}
+  // The average end prices of the bunker of the voyage the table stands on, from its begin
+  // stock and its purchases.
+  Q_INVOKABLE void calc_b();
+  // "Recalculate Bunker": the current voyage's end stock carried to the vessel's later
+  // voyages, as end quantity and price or, with lot costing, as lots (recalc_vosgren).
+  Q_INVOKABLE void recalc_bunk();
+  Q_INVOKABLE void recalc_vosgren();
+  // "Voyage Bunker Consumption Report": the bunker-only result of the current voyage through
+  // the layout VOYAGE without the note, previewed, then printed when the user wants it.
+  Q_INVOKABLE void pr_bunk();
   // The lot split of the voyage the table stands on into br_down1's lot arrays, while a voyage
   // is current; the split rewrites the voyage's begin stock and prices and its end prices.
   Q_INVOKABLE void calc_vosgren();
@@ -139,6 +148,9 @@ class operat : public form_class {
   void open_route();
   void focus_list();
   void year_chosen();
+  // The layout VOYAGE over the print list the result filled, previewed; with ask_print the
+  // user is then asked whether to print it.
+  void voyage_report(bool ask_print);
 
   // The voyage result's two sides of the list.
   class result_host : public br_host {
