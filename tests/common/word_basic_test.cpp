@@ -10,6 +10,7 @@
 #include "docx_dump.h"
 #include "files.h"
 #include "platform/msg/scripted.h"
+#include "recording_shower.h"
 #include "temp_dir.h"
 
 namespace kelt {
@@ -17,17 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using kelt_test::docx_dump;
-
-// Records what would be shown; whether an application is there is the test's to say.
-struct recording_shower : wp::shower {
-  bool application = true;
-  std::vector<std::string> shown;
-  bool can_show() override { return application; }
-  bool show(const std::string& file) override {
-    shown.push_back(file);
-    return true;
-  }
-};
+using kelt_test::recording_shower;
 
 class word_basic_test : public ::testing::Test {
  protected:
