@@ -1,8 +1,11 @@
 #include "voyages/newv.h"
 
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
@@ -14,6 +17,7 @@
 #include "platform/msg/msg.h"
 #include "platform/xbase/table.h"
 #include "platform/xbase/text.h"
+#include "reference/ref_call.h"
 #include "voyages/key_list.h"
 #include "voyages/new_voyage.h"
 #include "voyages/voyage_link.h"
@@ -28,6 +32,22 @@ std::string s(const QLineEdit* f) {
   return f->text().toStdString();
 }
 
+// The vessel lookup stores its code in the window's property "mves"; the window keeps it padded
+// as the voyage's key and looks again whether Save may be pressed.
+class vessel_lookup : public ref_call {
+ public:
+  vessel_lookup(keltrav& app, newv& host) : ref_call(app, &host), host_(host) {}
+  bool storclas(const std::string& what_do) override {
+    const bool stored = ref_call::storclas(what_do);
+    host_.set_vessel(xb::utf8_to_cp1252(host_.property("mves").toString().toStdString()));
+    host_.check_save();
+    return stored;
+  }
+
+ private:
+  newv& host_;
+};
+
 }  // namespace
 
 newv::newv(keltrav& app, QWidget* parent)
@@ -35,8 +55,9 @@ newv::newv(keltrav& app, QWidget* parent)
                    Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
                        Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       spinner1(new QSpinBox(this)),
+      optiongroup1(new QGroupBox(this)),
       grid_kls1(new key_list(app.state(), {QString(), QString()}, this)),
-      vessel(new QLineEdit(this)),
+      vessel(new vessel_lookup(app, *this)),
       fixtn(new QLineEdit(this)),
       voynum(new QLineEdit(this)),
       lastvoy(new QLineEdit(this)),
@@ -47,6 +68,10 @@ newv::newv(keltrav& app, QWidget* parent)
   grid_kls1->setObjectName(QStringLiteral("grid_kls1"));
   grid_kls1->caption_strip()->hide();
   vessel->setObjectName(QStringLiteral("vessel"));
+  vessel->typ_code = vessel->typ_name = "M";
+  vessel->var_code = "mves";
+  vessel->len_code = 20;
+  vessel->set_nkl("V_NSHIP");
   fixtn->setObjectName(QStringLiteral("fixtn"));
   fixtn->setReadOnly(true);
   voynum->setObjectName(QStringLiteral("voynum"));
@@ -72,6 +97,15 @@ newv::newv(keltrav& app, QWidget* parent)
     b->setDefault(false);
   }
   spinner1->setRange(1992, app.state().today().year());
+  // Only fixture-based voyages are made; the free style stays offered but off.
+  optiongroup1->setObjectName(QStringLiteral("optiongroup1"));
+  auto* fixture_base = new QRadioButton(QStringLiteral("Fixture Base"), optiongroup1);
+  auto* free_style = new QRadioButton(QStringLiteral("Free Style"), optiongroup1);
+  fixture_base->setChecked(true);
+  free_style->setEnabled(false);
+  auto* options = new QHBoxLayout(optiongroup1);
+  options->addWidget(fixture_base);
+  options->addWidget(free_style);
 
   auto* fields = new QGridLayout;
   fields->addWidget(new QLabel(QStringLiteral("Vessel"), this), 0, 0);
@@ -86,7 +120,10 @@ newv::newv(keltrav& app, QWidget* parent)
   buttons->addWidget(save_button);
   buttons->addWidget(cancel_button);
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(spinner1);
+  auto* top = new QHBoxLayout;
+  top->addWidget(spinner1);
+  top->addWidget(optiongroup1, 1);
+  layout->addLayout(top);
   layout->addWidget(grid_kls1, 1);
   layout->addLayout(fields);
   layout->addLayout(buttons);
@@ -94,14 +131,33 @@ newv::newv(keltrav& app, QWidget* parent)
 
   // Enter and a double click both activate the row.
   connect(grid_kls1, &QTreeWidget::itemActivated, this, [this] { init_pic(false); });
-  connect(spinner1, &QSpinBox::editingFinished, this,
-          [this] { spinner1->setValue(change_year(spinner1->value(), false)); });
-  connect(vessel, &QLineEdit::textEdited, this, [this] { mves = xb::padr(s(vessel), 20); });
+  // The spinner takes a year only on Enter or a double click (see eventFilter).
+  spinner1->installEventFilter(this);
+  if (auto* text = spinner1->findChild<QLineEdit*>()) text->installEventFilter(this);
   connect(save_button, &QPushButton::clicked, this, [this] { save(); });
   connect(cancel_button, &QPushButton::clicked, this, [this] { cancel(); });
 }
 
 newv::~newv() = default;
+
+bool newv::eventFilter(QObject* watched, QEvent* e) {
+  if (watched == spinner1 || watched->parent() == spinner1) {
+    const auto take = [this] {
+      spinner1->interpretText();
+      spinner1->setValue(change_year(spinner1->value(), false));
+    };
+    if (e->type() == QEvent::KeyPress) {
+      const int key = static_cast<QKeyEvent*>(e)->key();
+      if (key == Qt::Key_Return || key == Qt::Key_Enter) take();
+    } else if (e->type() == QEvent::MouseButtonDblClick) {
+      take();
+    } else if (e->type() == QEvent::FocusOut && watched == spinner1) {
+      // Left without Enter: the spinner shows the year in force again.
+      spinner1->setValue(fixture_year);
+    }
+  }
+  return modal_window::eventFilter(watched, e);
+}
 
 bool newv::init(std::string_view mode) {
   run& r = app().state();
@@ -113,8 +169,7 @@ bool newv::init(std::string_view mode) {
     setWindowTitle(QStringLiteral("Edit Voyage"));
     edited_kod_voy_ = v->text("kod_voy");
     year = std::atoi(v->text("y_chart").c_str());
-    mves = v->text("vessel");
-    vessel->setText(q(mves));
+    set_vessel(v->text("vessel"));
     mkod_chart = v->text("kod_chart");
     fixtn->setText(q(v->text("v_fixtn")));
     voynum->setText(q(v->text("num_voy")));
@@ -130,6 +185,7 @@ bool newv::init(std::string_view mode) {
   vessel->setEnabled(!adding);
   grid_kls1->setEnabled(adding);
   spinner1->setEnabled(adding);
+  optiongroup1->setEnabled(adding);
   check_save();
   return true;
 }
@@ -172,16 +228,21 @@ int newv::change_year(int nyear, bool doinit) {
   return fixture_year;
 }
 
+void newv::set_vessel(std::string_view name) {
+  mves = name.empty() ? std::string() : xb::padr(xb::trim(name), 20);
+  setProperty("mves", q(mves));
+  vessel->ref_name()->setText(q(mves));
+}
+
 void newv::init_pic(bool doclear) {
   if (doclear) {
-    mves.clear();
+    set_vessel({});
     mkod_chart.clear();
-    for (QLineEdit* f : {vessel, fixtn}) f->clear();
+    fixtn->clear();
     for (QLineEdit* f : {voynum, lastvoy}) f->setText(QStringLiteral("   "));
   } else if (!grid_kls1->selected_key().empty()) {
     mkod_chart = grid_kls1->selected_key();
-    mves = xb::padr(grid_kls1->selected_column(1).toStdString(), 20);
-    vessel->setText(q(mves));
+    set_vessel(xb::utf8_to_cp1252(grid_kls1->selected_column(1).toStdString()));
     fixtn->setText(grid_kls1->selected_column(2));
     if (what_do != "EDIT") {
       const voyage_numbers n = proposed_numbers(app().state(), mves);

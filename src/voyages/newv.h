@@ -2,6 +2,7 @@
 // The new-voyage window: makes a voyage from a single-voyage fixture of a chosen fixture book
 // year ("ADD"), or changes the vessel, number, previous number and kind of the current voyage
 // ("EDIT"). The work itself is new_voyage's; the window collects the choice and the numbers.
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -13,6 +14,7 @@
 namespace kelt {
 
 class key_list;
+class ref_call;
 
 class newv : public modal_window<newv> {
  public:
@@ -28,6 +30,8 @@ class newv : public modal_window<newv> {
   // the numbers proposed.
   void init_pic(bool doclear);
   void check_save();
+  // mves padded to the key width (blank stays blank), and the lookup shows it.
+  void set_vessel(std::string_view name);
   // The fixture year in force after trying nyear (a year without fixtures changes nothing).
   int change_year(int nyear, bool doinit);
   void save();
@@ -39,12 +43,15 @@ class newv : public modal_window<newv> {
   int fixture_year = 0;
 
   QSpinBox* spinner1;
+  QGroupBox* optiongroup1;  // "Fixture Base" (chosen) or "Free Style" (never enabled)
   key_list* grid_kls1;
-  QLineEdit *vessel, *fixtn, *voynum, *lastvoy;
+  ref_call* vessel;  // the lookup on the vessel classifier
+  QLineEdit *fixtn, *voynum, *lastvoy;
   QPushButton *save_button, *cancel_button;
 
  protected:
   void reject() override { cancel(); }
+  bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
   void fill_list();

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QRadioButton>
+
+#include "reference/ref_call.h"
 #include "voyage_fixture.h"
 #include "voyages/key_list.h"
 
@@ -58,10 +61,16 @@ TEST_F(newv_test, picking_a_fixture_proposes_numbers_and_save_makes_the_voyage) 
   EXPECT_EQ(w.save_button->text(), "INITIATE");
   EXPECT_FALSE(w.save_button->isEnabled());
   EXPECT_FALSE(w.vessel->isEnabled());
+  // Fixture Base chosen; Free Style never offered.
+  const auto options = w.optiongroup1->findChildren<QRadioButton*>();
+  ASSERT_EQ(options.size(), 2);
+  EXPECT_EQ(options[0]->text(), "Fixture Base");
+  EXPECT_TRUE(options[0]->isChecked());
+  EXPECT_FALSE(options[1]->isEnabled());
   // Only single-voyage fixtures, by vessel and number.
   ASSERT_EQ(w.grid_kls1->listcount(), 3);
   pick(w, 1);
-  EXPECT_EQ(w.vessel->text(), "ANNA");
+  EXPECT_EQ(w.vessel->ref_name()->text(), "ANNA");
   EXPECT_EQ(w.fixtn->text(), "0031");
   EXPECT_EQ(w.voynum->text(), "  9");
   EXPECT_EQ(w.lastvoy->text(), "  8");
@@ -75,6 +84,45 @@ TEST_F(newv_test, picking_a_fixture_proposes_numbers_and_save_makes_the_voyage) 
   EXPECT_EQ(made[3], (std::vector<std::string>{std::string(xb::trim(voyages->current)), "ANNA",
                                                "  9", "  8", "C1"}));
   EXPECT_TRUE(voyages->steps().contains("set_mkod_voy"));
+  EXPECT_EQ(m.texts(), std::vector<std::string>{});
+}
+
+// The year spinner changes the fixture book year only on Enter or a double click; leaving it
+// otherwise, or asking for a year without a fixtures table, keeps the year in force.
+TEST_F(newv_test, the_spinner_changes_the_year_only_on_enter_or_a_double_click) {
+  add_rows(make("CHART", "2004"),
+           {{{"kod_chart", "D1"}, {"fixtn", "0011"}, {"s_t", "S"}, {"vessel", "BRITTA"}}});
+  newv w(app, nullptr);
+  ASSERT_TRUE(w.init("ADD"));
+  show_active(w);
+  const auto enter_year = [&](const char* year) {
+    w.spinner1->setFocus(Qt::TabFocusReason);
+    w.spinner1->selectAll();
+    QTest::keyClicks(w.spinner1, QString::fromLatin1(year));
+  };
+  enter_year("2004");
+  QTest::keyClick(w.spinner1, Qt::Key_Tab);
+  EXPECT_EQ(w.spinner1->value(), 2005);
+  EXPECT_EQ(w.fixture_year, 2005);
+  EXPECT_EQ(w.grid_kls1->listcount(), 3);
+
+  enter_year("2004");
+  QTest::keyClick(w.spinner1, Qt::Key_Return);
+  EXPECT_EQ(w.fixture_year, 2004);
+  EXPECT_EQ(w.spinner1->value(), 2004);
+  EXPECT_EQ(w.grid_kls1->listcount(), 1);
+
+  enter_year("2003");  // no fixtures table that year
+  QTest::keyClick(w.spinner1, Qt::Key_Enter);
+  EXPECT_EQ(w.fixture_year, 2004);
+  EXPECT_EQ(w.spinner1->value(), 2004);
+
+  enter_year("2005");
+  auto* text = w.spinner1->findChild<QLineEdit*>();
+  ASSERT_NE(text, nullptr);
+  QTest::mouseDClick(text, Qt::LeftButton);
+  EXPECT_EQ(w.fixture_year, 2005);
+  EXPECT_EQ(w.grid_kls1->listcount(), 3);
   EXPECT_EQ(m.texts(), std::vector<std::string>{});
 }
 
@@ -99,6 +147,8 @@ TEST_F(newv_test, renaming_asks_to_convert_the_kind_and_links_blank_without_the_
   show_active(w);
   EXPECT_EQ(w.windowTitle(), "Edit Voyage");
   EXPECT_FALSE(w.grid_kls1->isEnabled());
+  EXPECT_FALSE(w.optiongroup1->isEnabled());
+  EXPECT_FALSE(w.spinner1->isEnabled());
   EXPECT_TRUE(w.vessel->isEnabled());
   EXPECT_EQ(w.voynum->text(), "  8");
   type(w.voynum, "12");
@@ -111,6 +161,23 @@ TEST_F(newv_test, renaming_asks_to_convert_the_kind_and_links_blank_without_the_
   const auto rows = rows_of("VOYAGE", {"kod_voy", "num_voy", "v_stch"});
   EXPECT_EQ(rows[2], (std::vector<std::string>{"V003", " 12", "I"}));
   EXPECT_EQ(voyages->current, "V003");
+}
+
+TEST_F(newv_test, the_vessel_lookup_moves_an_edited_voyage_to_another_vessel) {
+  add_rows(path_of("VESSEL"), {{{"shipname", "CARLA"}}});
+  voyages->make_current("V003");
+  newv w(app, nullptr);
+  ASSERT_TRUE(w.init("EDIT"));
+  show_active(w);
+  EXPECT_EQ(w.vessel->ref_name()->text(), "ANNA");
+  type(w.vessel->ref_name(), "CARLA");
+  EXPECT_EQ(w.mves, xb::padr("CARLA", 20));
+  ASSERT_TRUE(w.save_button->isEnabled());
+  m.answers.push_back(msg::answer::no);  // keep the kind
+  QTest::mouseClick(w.save_button, Qt::LeftButton);
+  EXPECT_EQ(w.result(), QDialog::Accepted);
+  EXPECT_EQ(rows_of("VOYAGE", {"kod_voy", "vessel", "v_stch"})[2],
+            (std::vector<std::string>{"V003", "CARLA", "S"}));
 }
 
 TEST_F(newv_test, cancel_after_a_changed_number_asks_to_save) {
