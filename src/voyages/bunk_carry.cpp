@@ -14,13 +14,6 @@ namespace kelt {
 
 namespace {
 
-double q3(double n) {
-  return xb::round_half_away(n, 3);
-}
-double p2(double n) {
-  return xb::round_half_away(n, 2);
-}
-
 bool in_prefix(const xb::table& t, const std::string& key) {
   return !t.eof() && t.current_key().compare(0, key.size(), key) == 0;
 }
@@ -52,8 +45,8 @@ bool next_voyage(xb::table& v, const std::string& vessel) {
 
 double avg_end_price(double bq, double bp, double amount, double tonnes) {
   const double divisor = bq + tonnes;
-  if (q3(divisor) == 0) return 0;
-  return p2((bp * bq + amount) / divisor);
+  if (bunker_qty(divisor) == 0) return 0;
+  return bunker_price((bp * bq + amount) / divisor);
 }
 
 void calc_b(run& r, std::string_view ali_voy, const carry_stop& stop) {
@@ -92,7 +85,7 @@ void calc_b(run& r, std::string_view ali_voy, const carry_stop& stop) {
   }
   const double ep1 = avg_end_price(v->num("bq_bunk1"), v->num("bp_bunk1"), amount[0], tonnes[0]);
   const double ep2 = avg_end_price(v->num("bq_bunk2"), v->num("bp_bunk2"), amount[1], tonnes[1]);
-  if (ep1 == p2(v->num("ep_bunk1")) && ep2 == p2(v->num("ep_bunk2"))) return;
+  if (ep1 == bunker_price(v->num("ep_bunk1")) && ep2 == bunker_price(v->num("ep_bunk2"))) return;
   if (!rec_lock(r, ali_voy)) return;
   v->put("ep_bunk1", xb::value(ep1));
   v->put("ep_bunk2", xb::value(ep2));
@@ -104,21 +97,21 @@ bunk_lots carry_list(const bunk_lots& end, int typ) {
   for (const bunk_lot& l : end) {
     if (l.typ == typ && l.qty < 0) s -= l.qty;
   }
-  s = q3(s);
+  s = bunker_qty(s);
   bunk_lots out;
   for (const bunk_lot& l : end) {
     if (l.typ != typ || l.qty <= 0) continue;
     bunk_lot c = l;
     if (s > 0) {
       if (c.qty > s) {
-        c.qty = q3(c.qty - s);
+        c.qty = bunker_qty(c.qty - s);
         s = 0;
       } else {
-        s = q3(s - c.qty);
+        s = bunker_qty(s - c.qty);
         c.qty = 0;
       }
     }
-    if (q3(c.qty) != 0) out.push_back(c);
+    if (bunker_qty(c.qty) != 0) out.push_back(c);
   }
   return out;
 }
@@ -144,7 +137,9 @@ void recalc_bunk(run& r, std::string_view ali_voy, const carry_ask& ask, const c
     for (int typ = 1; typ <= 2; ++typ) {
       const std::string n = std::to_string(typ);
       const double bq = v->num("bq_bunk" + n), bp = v->num("bp_bunk" + n);
-      if (q3(bq) == q3(eq[typ - 1]) && p2(bp) == p2(ep[typ - 1])) continue;
+      if (bunker_qty(bq) == bunker_qty(eq[typ - 1]) &&
+          bunker_price(bp) == bunker_price(ep[typ - 1]))
+        continue;
       text += voyage_line(*v, typ) + carry_change(bq, bp, eq[typ - 1], ep[typ - 1], cur) + "\n";
     }
     if (!text.empty()) {
@@ -199,7 +194,7 @@ void recalc_vosgren(run& r, std::string_view ali_voy, const carry_ask& ask,
         }
         if (!rec_lock(r, voybunk.alias())) return;
         const double q = lots->num("qtty"), p = lots->num("price");
-        if (q3(q) != q3(lot.qty) || p2(p) != p2(lot.price)) {
+        if (bunker_qty(q) != bunker_qty(lot.qty) || bunker_price(p) != bunker_price(lot.price)) {
           if (!ask(voyage_line(*v, typ) + carry_change(q, p, lot.qty, lot.price, cur) + "\n")) {
             lots->unlock();
             return;
@@ -215,7 +210,7 @@ void recalc_vosgren(run& r, std::string_view ali_voy, const carry_ask& ask,
       for (size_t j = i; j < rows.size(); ++j) {
         lots->go(rows[j]);
         const double q = lots->num("qtty"), p = lots->num("price");
-        if (q3(q) != 0 || p2(p) != 0) {
+        if (bunker_qty(q) != 0 || bunker_price(p) != 0) {
           const std::string text =
               voyage_line(*v, typ) + std::string(xb::trim_right(lots->text("rem"))) + " " +
               xb::str(q, 7, 3) + "/" + xb::str(p, 6, 2) + cur + " Will Be Deleted ...\n";
@@ -227,7 +222,8 @@ void recalc_vosgren(run& r, std::string_view ali_voy, const carry_ask& ask,
       }
     }
     v->go(voyage_rec);
-    if (q3(v->num("bq_bunk1")) != q3(begin[0]) || q3(v->num("bq_bunk2")) != q3(begin[1])) {
+    if (bunker_qty(v->num("bq_bunk1")) != bunker_qty(begin[0]) ||
+        bunker_qty(v->num("bq_bunk2")) != bunker_qty(begin[1])) {
       if (!rec_lock(r, ali_voy)) return;
       v->put("bq_bunk1", xb::value(begin[0]));
       v->put("bq_bunk2", xb::value(begin[1]));

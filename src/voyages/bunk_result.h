@@ -21,8 +21,17 @@
 #include <vector>
 
 #include "common/run.h"
+#include "platform/xbase/field_codec.h"
 
 namespace kelt {
+
+// Bunker tonnes are kept to 3 decimals and prices per tonne to 2, halves away from zero.
+inline double bunker_qty(double n) {
+  return xb::round_half_away(n, 3);
+}
+inline double bunker_price(double n) {
+  return xb::round_half_away(n, 2);
+}
 
 class print_bas;
 

@@ -15,13 +15,6 @@ namespace kelt {
 
 namespace {
 
-double q3(double n) {
-  return xb::round_half_away(n, 3);
-}
-double p2(double n) {
-  return xb::round_half_away(n, 2);
-}
-
 // A table of the calculation in the order it reads.
 xb::table* in_order(const run_table& t, std::string_view tag) {
   if (t.table()) t.table()->set_order(tag);
@@ -82,8 +75,8 @@ std::vector<lot_purchase> purchases_in(run& r, xb::table* expens, xb::table* act
       // The same value spread over the tonnes.
       if (tonnes != 0) price = booked * price / tonnes;
     }
-    p.qty = q3(tonnes);
-    p.price = p2(price);
+    p.qty = bunker_qty(tonnes);
+    p.price = bunker_price(price);
     port_call(act_voy, ports, t.text("kod_act"), p);
     out.push_back(std::move(p));
   }
@@ -94,12 +87,12 @@ std::vector<lot_purchase> purchases_in(run& r, xb::table* expens, xb::table* act
 // they last, the one where the consumption ends split, the rest to the end stock. An entry
 // of negative tonnes (bunkers taken off) always goes to the end stock.
 void walk(const bunk_lots& queue, double c, bunk_lots& cons, bunk_lots& end) {
-  c = q3(c);
+  c = bunker_qty(c);
   for (const bunk_lot& e : queue) {
-    const double q = q3(e.qty);
+    const double q = bunker_qty(e.qty);
     if (c >= q && q >= 0) {
       cons.push_back(e);
-      c = q3(c - q);
+      c = bunker_qty(c - q);
     } else if (c == 0 || q < 0) {
       end.push_back(e);
     } else {
@@ -107,7 +100,7 @@ void walk(const bunk_lots& queue, double c, bunk_lots& cons, bunk_lots& end) {
       used.qty = c;
       cons.push_back(used);
       bunk_lot left = e;
-      left.qty = q3(q - c);
+      left.qty = bunker_qty(q - c);
       end.push_back(left);
       c = 0;
     }
@@ -122,8 +115,8 @@ double average_price(const bunk_lots& lots, int typ, double* tonnes = nullptr) {
     q += l.qty;
     v += l.qty * l.price;
   }
-  if (tonnes) *tonnes = q3(q);
-  return q3(q) == 0 ? 0 : p2(v / q);
+  if (tonnes) *tonnes = bunker_qty(q);
+  return bunker_qty(q) == 0 ? 0 : bunker_price(v / q);
 }
 
 // Writes the numbers into the current record of the alias under its lock, each at its stored
@@ -156,10 +149,10 @@ bunk_lots lots_on_board(run& r, const run_table& voybunk, std::string_view kod_v
   }
   // The first lot takes the voyage's begin stock only while no lot of the type holds any:
   // once a later lot carries tonnes they are already part of the begin quantity.
-  if (q3(bq) != 0) {
+  if (bunker_qty(bq) != 0) {
     const uint32_t first = t.recno();
     bool all_zero = true;
-    for (; in_prefix(t, key); t.skip()) all_zero = all_zero && q3(t.num("qtty")) == 0;
+    for (; in_prefix(t, key); t.skip()) all_zero = all_zero && bunker_qty(t.num("qtty")) == 0;
     t.go(first);
     if (all_zero) write_numbers(r, voybunk.alias(), {{"qtty", bq}, {"price", bp}});
   }
