@@ -1,6 +1,8 @@
 #include "app/main_window.h"
 
 #include <QFileInfo>
+#include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPixmap>
 #include <QResizeEvent>
@@ -10,7 +12,7 @@ namespace kelt {
 
 namespace {
 
-// The central widget that places the name and the logo.
+// The central widget that keeps the name centred.
 class desk : public QWidget {
  public:
   explicit desk(QWidget* parent) : QWidget(parent) {
@@ -25,24 +27,12 @@ class desk : public QWidget {
       names_[i]->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
     names_[2]->setObjectName("kelt_company_name");
-    logo_ = new QLabel(this);
-    logo_->setObjectName("kelt_logo");
-    logo_->hide();
   }
 
-  void set(const QString& name, const QString& logo_file) {
+  void set(const QString& name) {
     for (QLabel* l : names_) {
       l->setText(name);
       l->adjustSize();
-    }
-    QPixmap pic;
-    if (!logo_file.isEmpty() && QFileInfo::exists(logo_file) && pic.load(logo_file)) {
-      logo_->setPixmap(pic);
-      logo_->adjustSize();
-      logo_->show();
-    } else {
-      logo_->clear();
-      logo_->hide();
     }
     place();
   }
@@ -62,12 +52,54 @@ class desk : public QWidget {
     names_[0]->move(left + 2, top + 2);
     names_[1]->move(left - 1, top - 1);
     names_[2]->move(left, top);
-    logo_->move(width() - 290, height() - 110);
   }
 
   std::array<QLabel*, 3> names_{};
-  QLabel* logo_ = nullptr;
 };
+
+// The logo panel: a borderless box holding the company's logo picture. It is placed once, when
+// the main window has its saved size, and stays there when the window is resized.
+class m_label : public QFrame {
+ public:
+  explicit m_label(QWidget* parent) : QFrame(parent) {
+    setObjectName("m_label");
+    setFrameShape(QFrame::NoFrame);
+    auto* box = new QHBoxLayout(this);
+    box->setContentsMargins(0, 0, 0, 0);
+    picture_ = new QLabel(this);
+    picture_->setObjectName("kelt_logo");
+    box->addWidget(picture_);
+  }
+
+  // False when the file gives no picture.
+  bool set_picture(const QString& file) {
+    QPixmap pic;
+    if (file.isEmpty() || !QFileInfo::exists(file) || !pic.load(file)) {
+      picture_->clear();
+      return false;
+    }
+    picture_->setPixmap(pic);
+    adjustSize();
+    return true;
+  }
+
+ private:
+  QLabel* picture_ = nullptr;
+};
+
+void show_logo(QMainWindow& w, const QString& logo_file) {
+  auto* logo = w.findChild<m_label*>("m_label", Qt::FindDirectChildrenOnly);
+  if (!logo) {
+    logo = new m_label(&w);
+    logo->move(w.width() - 290, w.height() - 110);
+  }
+  if (logo->set_picture(logo_file)) {
+    logo->raise();
+    logo->show();
+  } else {
+    logo->hide();
+  }
+}
 
 desk* find_desk(const QMainWindow& w) {
   return dynamic_cast<desk*>(w.centralWidget());
@@ -88,7 +120,8 @@ void show_company(QMainWindow& w, const QString& name, const QString& logo_file)
     d = new desk(&w);
     w.setCentralWidget(d);
   }
-  d->set(name, logo_file);
+  d->set(name);
+  show_logo(w, logo_file);
 }
 
 QString company_shown(const QMainWindow& w) {

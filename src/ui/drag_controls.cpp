@@ -72,6 +72,42 @@ void drag_control::run_drag(QWidget* source) {
   dragicon = nodropicon;
 }
 
+void drag_control::on_drag_enter(QDragEnterEvent* e) {
+  entered_ = qobject_cast<QWidget*>(e->source());
+  if (!isdrop) {
+    e->ignore();
+    return;
+  }
+  drag_entered(as_drag_control(e->source()));
+  e->acceptProposedAction();
+}
+
+void drag_control::on_drag_move(QDragMoveEvent* e) {
+  if (isdrop) {
+    e->acceptProposedAction();
+  } else {
+    e->ignore();
+  }
+}
+
+void drag_control::on_drag_leave(QDragLeaveEvent* e) {
+  drag_left(as_drag_control(entered_.data()));
+  entered_ = nullptr;
+  e->accept();
+}
+
+QWidget* drag_control::on_drop(QDropEvent* e) {
+  entered_ = nullptr;
+  if (!isdrop) {
+    e->ignore();
+    return nullptr;
+  }
+  QWidget* source = qobject_cast<QWidget*>(e->source());
+  drag_dropped(as_drag_control(source));
+  e->acceptProposedAction();
+  return source;
+}
+
 std::string namform(const QWidget* source) {
   if (!source) return {};
   const QWidget* parent = source->parentWidget();
@@ -110,42 +146,60 @@ void gridmove::mouseMoveEvent(QMouseEvent* e) {
 }
 
 void gridmove::dragEnterEvent(QDragEnterEvent* e) {
-  entered_ = qobject_cast<QWidget*>(e->source());
-  if (!isdrop) {
-    e->ignore();
-    return;
-  }
-  drag_entered(as_drag_control(e->source()));
-  e->acceptProposedAction();
+  on_drag_enter(e);
 }
 
 void gridmove::dragMoveEvent(QDragMoveEvent* e) {
-  if (isdrop) {
-    e->acceptProposedAction();
-  } else {
-    e->ignore();
-  }
+  on_drag_move(e);
 }
 
 void gridmove::dragLeaveEvent(QDragLeaveEvent* e) {
-  drag_left(as_drag_control(entered_.data()));
-  entered_ = nullptr;
-  e->accept();
+  on_drag_leave(e);
 }
 
 void gridmove::dropEvent(QDropEvent* e) {
-  if (!isdrop) {
-    e->ignore();
-    return;
-  }
-  QWidget* source = qobject_cast<QWidget*>(e->source());
-  drag_dropped(as_drag_control(source));
-  entered_ = nullptr;
-  e->acceptProposedAction();
-  emit dropped(source);
+  if (QWidget* source = on_drop(e)) emit dropped(source);
 }
 
 void gridmove::start_drag() {
+  run_drag(this);
+}
+
+// ---- lstmove
+
+lstmove::lstmove(const std::string& pict_dir, QWidget* parent)
+    : QListWidget(parent), drag_control(pict_dir, true) {
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setAcceptDrops(true);
+  viewport()->setAcceptDrops(true);
+}
+
+void lstmove::mousePressEvent(QMouseEvent* e) {
+  if (e->button() == Qt::LeftButton) mouse_down(e->position().toPoint());
+  QListWidget::mousePressEvent(e);
+}
+
+void lstmove::mouseMoveEvent(QMouseEvent* e) {
+  if (!mouse_moved(e->position().toPoint(), e->buttons())) QListWidget::mouseMoveEvent(e);
+}
+
+void lstmove::dragEnterEvent(QDragEnterEvent* e) {
+  on_drag_enter(e);
+}
+
+void lstmove::dragMoveEvent(QDragMoveEvent* e) {
+  on_drag_move(e);
+}
+
+void lstmove::dragLeaveEvent(QDragLeaveEvent* e) {
+  on_drag_leave(e);
+}
+
+void lstmove::dropEvent(QDropEvent* e) {
+  if (QWidget* source = on_drop(e)) emit dropped(source);
+}
+
+void lstmove::start_drag() {
   run_drag(this);
 }
 

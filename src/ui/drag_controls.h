@@ -1,9 +1,11 @@
 #pragma once
-// The controls that can be dragged: a read-only grid (gridmove, also a drop target) and a
-// picture (imagemove). A drag starts only once the pointer has moved more than 8 pixels from
-// where the button went down; a drop target shows the source's "drop here" cursor while the
-// drag is over it and its "no drop" cursor otherwise. The drop itself is the host's.
+// The controls that can be dragged: a read-only grid (gridmove) and a list box (lstmove), both
+// also drop targets, and a picture (imagemove). A drag starts only once the pointer has moved more
+// than 8 pixels from where the button went down; a drop target shows the source's "drop here"
+// cursor while the drag is over it and its "no drop" cursor otherwise. The drop itself is the
+// host's.
 #include <QLabel>
+#include <QListWidget>
 #include <QPoint>
 #include <QPointer>
 #include <QTableView>
@@ -11,6 +13,7 @@
 
 class QDragEnterEvent;
 class QDragLeaveEvent;
+class QDragMoveEvent;
 class QDropEvent;
 class QMouseEvent;
 
@@ -47,6 +50,16 @@ class drag_control {
   // Runs the drag; the default carries the control and the two cursors.
   virtual void start_drag() = 0;
   void run_drag(QWidget* source);
+
+  // A drop target's share of the platform's drag events; on_drop gives the source when the
+  // drop is taken, else nullptr.
+  void on_drag_enter(QDragEnterEvent* e);
+  void on_drag_move(QDragMoveEvent* e);
+  void on_drag_leave(QDragLeaveEvent* e);
+  QWidget* on_drop(QDropEvent* e);
+
+ private:
+  QPointer<QWidget> entered_;  // the source of the drag now over the control
 };
 
 // The form holding the source directly or through one container: the grandparent when it is
@@ -71,9 +84,27 @@ class gridmove : public QTableView, public drag_control {
   void dragLeaveEvent(QDragLeaveEvent* e) override;
   void dropEvent(QDropEvent* e) override;
   void start_drag() override;
+};
 
- private:
-  QPointer<QWidget> entered_;  // the source of the drag now over the grid
+// A list box without column lines that can be dragged onto another list and takes drops.
+// Hosts that move rows between lists connect to dropped, ask namform(source) which window the
+// list came from, and switch isdrag or isdrop off for lists that only give or only take.
+class lstmove : public QListWidget, public drag_control {
+  Q_OBJECT
+ public:
+  lstmove(const std::string& pict_dir, QWidget* parent = nullptr);
+
+ signals:
+  void dropped(QWidget* source);
+
+ protected:
+  void mousePressEvent(QMouseEvent* e) override;
+  void mouseMoveEvent(QMouseEvent* e) override;
+  void dragEnterEvent(QDragEnterEvent* e) override;
+  void dragMoveEvent(QDragMoveEvent* e) override;
+  void dragLeaveEvent(QDragLeaveEvent* e) override;
+  void dropEvent(QDropEvent* e) override;
+  void start_drag() override;
 };
 
 // A picture that can be dragged; not a drop target.

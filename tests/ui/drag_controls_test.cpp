@@ -6,6 +6,7 @@
 #include <QFrame>
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QTabWidget>
 #include <memory>
 #include <string>
 #include <vector>
@@ -53,15 +54,20 @@ TEST(drag_controls, a_drag_starts_only_past_eight_pixels_in_either_direction) {
   for (const row& c : rows) {
     counting<imagemove> picture;
     counting<gridmove> grid;
+    counting<lstmove> list;
     picture.resize(100, 100);
     grid.resize(100, 100);
+    list.resize(100, 100);
     const QPoint from(40, 40);
     const QPoint to = from + QPoint(c.dx, c.dy);
     press_and_move(&picture, from, to);
-    // The grid's mouse events arrive at its viewport.
+    // The grid's and the list's mouse events arrive at their viewports.
     press_and_move(grid.viewport(), from, to);
+    press_and_move(list.viewport(), from, to);
     EXPECT_EQ(picture.drags, c.drags ? 1 : 0) << c.dx << "," << c.dy;
     EXPECT_EQ(grid.drags, c.drags ? 1 : 0) << c.dx << "," << c.dy;
+    EXPECT_EQ(list.drags, c.drags ? 1 : 0) << c.dx << "," << c.dy;
+    EXPECT_EQ(list.mousex, 40);
     EXPECT_EQ(picture.mousex, 40);
     EXPECT_EQ(picture.mousey, 40);
   }
@@ -79,12 +85,25 @@ TEST(drag_controls, a_move_without_the_left_button_or_with_dragging_off_starts_n
   picture.isdrag = false;
   press_and_move(&picture, QPoint(5, 5), QPoint(40, 40));
   EXPECT_EQ(picture.drags, 0);
+
+  // The right button held never drags a list.
+  counting<lstmove> list;
+  list.resize(100, 100);
+  QWidget* port = list.viewport();
+  QMouseEvent right(QEvent::MouseButtonPress, QPoint(5, 5), port->mapToGlobal(QPoint(5, 5)),
+                    Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+  QApplication::sendEvent(port, &right);
+  QMouseEvent drag_right(QEvent::MouseMove, QPoint(60, 60), port->mapToGlobal(QPoint(60, 60)),
+                         Qt::NoButton, Qt::RightButton, Qt::NoModifier);
+  QApplication::sendEvent(port, &drag_right);
+  EXPECT_EQ(list.drags, 0);
 }
 
 TEST(drag_controls, cursors_come_from_the_pictures_directory) {
   gridmove grid(pict);
   imagemove picture(pict);
-  for (const drag_control* c : std::vector<const drag_control*>{&grid, &picture}) {
+  lstmove list(pict);
+  for (const drag_control* c : std::vector<const drag_control*>{&grid, &picture, &list}) {
     EXPECT_EQ(c->nodropicon, path_join(pict, "SHIP_OUT.CUR"));
     EXPECT_EQ(c->candropicon, path_join(pict, "SHIP_IN.CUR"));
     EXPECT_EQ(c->dragicon, c->nodropicon);
@@ -92,6 +111,7 @@ TEST(drag_controls, cursors_come_from_the_pictures_directory) {
     EXPECT_EQ(c->dragthreshold, 8);
   }
   EXPECT_TRUE(grid.isdrop);
+  EXPECT_TRUE(list.isdrop);
   EXPECT_FALSE(picture.isdrop);
   EXPECT_TRUE(grid.horizontalHeader()->isHidden());
   EXPECT_TRUE(grid.verticalHeader()->isHidden());
@@ -115,6 +135,18 @@ TEST(drag_controls, a_drop_target_shows_the_source_where_it_may_drop) {
   picture.drag_left(&source);
   picture.drag_dropped(&source);
   EXPECT_EQ(source.dragicon, source.candropicon);
+
+  // A list that takes no drops leaves a dragged list's cursor as it was.
+  lstmove dragged(pict);
+  lstmove closed(pict);
+  closed.isdrop = false;
+  closed.drag_entered(&dragged);
+  EXPECT_EQ(dragged.dragicon, dragged.nodropicon);
+  lstmove open(pict);
+  open.drag_entered(&dragged);
+  closed.drag_left(&dragged);
+  closed.drag_dropped(&dragged);
+  EXPECT_EQ(dragged.dragicon, dragged.candropicon);
 }
 
 TEST(drag_controls, namform_names_the_form_holding_the_source_directly_or_through_one_box) {
@@ -137,6 +169,16 @@ TEST(drag_controls, namform_names_the_form_holding_the_source_directly_or_throug
   sub->setObjectName("Sub");
   auto* in_sub = new imagemove(pict, sub);
   EXPECT_EQ(namform(in_sub), "Outer");
+
+  // A list on a page of a page frame lies too deep: hosts accepting by window name refuse it.
+  QWidget hire;
+  hire.setObjectName("FormHire");
+  auto* pages = new QTabWidget(&hire);
+  auto* page = new QWidget;
+  pages->addTab(page, "LINES");
+  auto* on_page = new lstmove(pict, page);
+  EXPECT_EQ(namform(on_page), "");
+  EXPECT_EQ(namform(new lstmove(pict, &hire)), "FormHire");
 }
 
 }  // namespace
