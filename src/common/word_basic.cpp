@@ -76,6 +76,10 @@ void word_basic::FormatFont(const wp::font& f) {
   if (doc_) doc_->FormatFont(f);
 }
 
+void word_basic::ResetFont() {
+  if (doc_) doc_->ResetFont();
+}
+
 word_provider::word_provider(wp::shower& s, std::string scratch_dir)
     : shower_(s), scratch_dir_(std::move(scratch_dir)) {}
 

@@ -38,6 +38,7 @@ class word_basic : public com_object {
   void BorderLineStyle(int style);
   void BorderTop(bool on = true);
   void FormatFont(const wp::font& f);
+  void ResetFont();
 
   // The active document, or nullptr.
   wp::document* active() const { return doc_.get(); }

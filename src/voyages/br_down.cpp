@@ -1,15 +1,19 @@
 #include "voyages/br_down.h"
 
+#include <filesystem>
 #include <optional>
 #include <utility>
 #include <vector>
 
 #include "common/text_helpers.h"
+#include "common/word_basic.h"
 #include "data/catalogue.h"
 #include "data/chart_dbf.h"
 #include "data/own_open.h"
 #include "data/postings.h"
 #include "data/print_bas.h"
+#include "platform/msg/msg.h"
+#include "platform/wordproc/templates.h"
 #include "platform/xbase/field_codec.h"
 #include "platform/xbase/table.h"
 #include "platform/xbase/text.h"
@@ -20,6 +24,7 @@
 #include "voyages/route_days.h"
 #include "voyages/run_table.h"
 #include "voyages/vosgren_calc.h"
+#include "voyages/voyfile_walk.h"
 
 namespace kelt {
 
@@ -97,6 +102,52 @@ void close_block(print_bas& p, const char* c3, const char* c4, const char* c5) {
 
 br_down::br_down(run& r, br_host& host, br_voyage_list* list)
     : voyage_list(list), r_(r), host_(host) {}
+
+namespace {
+
+// The voyage file's walk on the word processor. A font set for a title lasts to the end of
+// its cell, as typing into the next cell takes that cell's own.
+struct word_doc : voyfile_doc {
+  explicit word_doc(word_basic& w) : w(w) {}
+  bool go(std::string_view bookmark) override {
+    w.ResetFont();
+    return w.EditBookmark(bookmark);
+  }
+  bool write(std::string_view text) override { return w.Insert(text); }
+  bool next() override {
+    w.ResetFont();
+    return w.NextCell();
+  }
+  void font(double points, int underline, int colour) override {
+    w.FormatFont({.points = points, .underline = underline, .colour = colour});
+  }
+  word_basic& w;
+};
+
+}  // namespace
+
+void br_down::wrd_rep() {
+  const std::string tmpl = wp::template_file(r_.dir_word, "VOYFILE.DOT");
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(tmpl, ec)) {
+    msg::current().stop("Can't Find " + tmpl, r_.prg_name);
+    return;
+  }
+  const std::shared_ptr<word_basic> w = word_basic_or_say(r_.prg_name);
+  if (!w) return;
+  if (!w->FileNew(tmpl)) {
+    msg::current().stop("Can't Find " + tmpl, r_.prg_name);
+    return;
+  }
+  print_bas* p = host_.print_bas1();
+  const std::vector<voyfile_row> rows = p ? voyfile_rows(*p) : std::vector<voyfile_row>{};
+  const xb::table* v = r_.areas.find(ali_voy);
+  const std::string notes = v && !v->eof() && !v->bof() ? v->memo("notes") : std::string();
+  word_doc doc(*w);
+  const std::string stop = voyfile_walk(doc, rows, r_.spr.spr_cur, notes, tmpl);
+  if (!stop.empty()) msg::current().stop(stop, r_.prg_name);
+  w->AppShow();
+}
 
 void br_down::calc_vosgren() {
   voyage_lots l = vosgren_calc(r_, ali_voy);

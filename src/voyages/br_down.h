@@ -102,6 +102,10 @@ class br_down {
   std::string interv_root(const xb::datetime& d_from, const xb::datetime& d_till);
   // Estimated running cost per day of a vessel on a date (period_math.h).
   double est_vescost(std::string_view mves, xb::date mdate);
+  // The voyage file as a word-processor document from the host's print list, as the printing
+  // run left it, and the note of the voyage ali_voy stands on; shown when made, also when the
+  // walk stopped on a bookmark (its message names it).
+  void wrd_rep();
   // Lot costing over the voyage ali_voy stands on (vosgren_calc.h): fills the lot arrays and
   // writes the voyage's begin stock and prices.
   void calc_vosgren();

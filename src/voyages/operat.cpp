@@ -246,6 +246,7 @@ void operat::connect_commands() {
     open_or_show(xb::upper(r.spr.spr_dun).starts_with("QOR") ? "vortan" : "perehody");
   });
   on(Command1, [this] { voyage_file(); });
+  on(Command4, [this] { voyage_file_document(); });
   on(Command2, [this, &r] {
     if (r.spr.spr_vosgren && !mkod_voy_.empty()) open_or_show("vosgren");
   });
@@ -280,7 +281,7 @@ void operat::enable_commands() {
   operat_but1->ComPayves->setEnabled(
       window_registered(xb::upper(r.spr.spr_dun).starts_with("QOR") ? "vortan" : "perehody"));
   Command1->setEnabled(true);
-  Command4->setEnabled(false);
+  Command4->setEnabled(true);
   Command2->setEnabled(r.spr.spr_vosgren && registered({"vosgren"}));
   ComPayves->setEnabled(registered({"payves"}));
 }
@@ -542,6 +543,12 @@ void operat::voyage_file() {
   if (app().guard_open()) guard.take(&app());
   br_down1(true);
   voyage_report(false);
+}
+
+void operat::voyage_file_document() {
+  if (mkod_voy_.empty()) return;
+  br_down1(true);
+  if (find_voy()) br_down1.wrd_rep();
 }
 
 void operat::pr_bunk() {

@@ -63,6 +63,8 @@ class operat : public form_class {
   // "Voyage File": the result of the current voyage with printing, previewed through the
   // layout VOYAGE with the main toolbar and close box off meanwhile.
   Q_INVOKABLE void voyage_file();
+  // "Voyage File" as a word-processor document: the printing run, then its document.
+  Q_INVOKABLE void voyage_file_document();
   // The average end prices of the bunker of the voyage the table stands on, from its begin
   // stock and its purchases.
   Q_INVOKABLE void calc_b();

@@ -12,12 +12,16 @@
 #include <vector>
 
 #include "../data/data_dir_fixture.h"
+#include "common/word_basic.h"
 #include "data/catalogue.h"
 #include "data/chart_dbf.h"
 #include "data/print_bas.h"
+#include "docx_dump.h"
+#include "platform/msg/scripted.h"
 #include "platform/xbase/rows.h"
 #include "platform/xbase/table.h"
 #include "platform/xbase/text.h"
+#include "recording_shower.h"
 #include "worked_voyage.h"
 
 namespace kelt::testing {
@@ -655,6 +659,80 @@ TEST_F(br_down_test, without_a_voyage_table_computes_nothing_and_stores_nothing)
   EXPECT_EQ(e.mnet, 0);
   EXPECT_EQ(e.mdur, 0);
   EXPECT_NO_THROW(e.refresh_dur());
+}
+
+}  // namespace
+}  // namespace kelt::testing
+
+namespace kelt::testing {
+namespace {
+
+// The voyage file as a document: made from the shipped template, filled and shown.
+class voyage_file_document : public br_down_test {
+ protected:
+  voyage_file_document() {
+    r.dir_word = std::string(KELT_BINARY_DIR) + "/resources/word";
+    r.spr.spr_cur = "USD";
+    for (const char* d : {"scratch", "WORD_DOT"}) std::filesystem::create_directories(dir(d));
+    before_ = install_com_provider(&provider_);
+    voyage->set_order("KOD_VOY");
+    voyage->seek(xb::value("V001"));
+    voyage->put("notes", xb::value(std::string("Discharged in two ports.")));
+  }
+  ~voyage_file_document() override { install_com_provider(before_); }
+
+  msg::scripted_scope m;
+  kelt_test::recording_shower shower_;
+  word_provider provider_{shower_, dir("scratch")};
+  com_provider* before_ = nullptr;
+};
+
+TEST_F(voyage_file_document, the_worked_voyage_fills_every_table_of_the_template) {
+  e(true);
+  e.wrd_rep();
+  EXPECT_TRUE(m.boxes.empty()) << m.texts().front();
+  ASSERT_EQ(shower_.shown.size(), 1u);
+  const std::string text = kelt_test::docx_dump(shower_.shown[0]);
+  for (const char* line : {
+           "R ANNA  Voy 7  Fixt 0012 | Arrival | Departure | Sea Days | Port Days",
+           "R  Load | ROTTERDAM | 02.03.2005 00:00 | 03.03.2005 00:00 | 1.000 |   1.000",
+           "R Voyage COMMENCED 01.03.2005 00:00 IFO180 300.000mt Per 300.00USD    MGO     "
+           "40.000mt Per 580.00USD",
+           "R SHELTERING",
+           "R Chrs: GRAIN CHARTERERS |  | ",
+           "R NetFrtRcv,USD |  |    171400.00",
+           "R Total |  |  |  | 0.00 | 2000.00 | 2000.00",
+           "R 10.03.2005  90%   |  |    180000.00 USD\n",
+           "R Net Revenue |  | 94565.00",
+           "P Discharged in two ports.",
+       }) {
+    EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+  }
+  // Titles in their own font; the cells after them in the template's.
+  EXPECT_NE(text.find("{sz=20 u=single color=000080}PORTEXPENSES ROTTERDAM"), std::string::npos)
+      << text;
+}
+
+TEST_F(voyage_file_document, what_stops_the_document_is_told) {
+  e(true);
+  // No word processor to show it.
+  shower_.application = false;
+  e.wrd_rep();
+  EXPECT_EQ(m.last().text, "Microsoft Word Required ...");
+  shower_.application = true;
+  // No template.
+  r.dir_word = dir("WORD_DOT");
+  e.wrd_rep();
+  EXPECT_EQ(m.last().text, "Can't Find " + dir("WORD_DOT") + "/VOYFILE.dotx");
+  EXPECT_TRUE(shower_.shown.empty());
+  // A template without the voyage file's tables: the route is refused at its bookmark, and the
+  // document made so far is shown.
+  std::filesystem::copy_file(std::string(KELT_BINARY_DIR) + "/resources/word/FREIGHT.dotx",
+                             dir("WORD_DOT") + "/VOYFILE.dotx");
+  e.wrd_rep();
+  EXPECT_EQ(m.last().text,
+            "Bookmark \"tab_root\" Not Found In Template " + dir("WORD_DOT") + "/VOYFILE.dotx ...");
+  EXPECT_EQ(shower_.shown.size(), 1u);
 }
 
 }  // namespace

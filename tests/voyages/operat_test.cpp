@@ -599,10 +599,10 @@ TEST_F(operat_test, commands_wait_for_the_windows_they_open_and_a_refused_passwo
   EXPECT_EQ(w->windowTitle(), "Operating Files");
   EXPECT_EQ(w->width(), 300);
   EXPECT_EQ(utf8(w->TchEqLabel->text()), "T/CH Equiv");
-  // The new-voyage window is there; the voyage file document is not built yet, its report is.
+  // The new-voyage window is there; the voyage file as a report and as a document.
   EXPECT_TRUE(w->commNewVoy->isEnabled());
   EXPECT_TRUE(w->Command1->isEnabled());
-  EXPECT_FALSE(w->Command4->isEnabled());
+  EXPECT_TRUE(w->Command4->isEnabled());
   EXPECT_FALSE(w->Command2->isEnabled());  // no lot costing
   EXPECT_TRUE(w->ComPrelim->isEnabled());
   EXPECT_TRUE(w->operat_but1->ComWshee->isEnabled());

@@ -520,6 +520,10 @@ void document::FormatFont(const font& f) {
   if (f.colour) p_->current_font.colour = f.colour;
 }
 
+void document::ResetFont() {
+  p_->current_font = font{};
+}
+
 std::string document::main_xml() const {
   return xml_text(p_->xml);
 }

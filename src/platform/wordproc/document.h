@@ -67,6 +67,8 @@ class document {
   void BorderTop(bool on = true);
   // The font of the text inserted from now on, until the next FormatFont.
   void FormatFont(const font& f);
+  // Back to the font the template gives where the text goes.
+  void ResetFont();
 
   // The main part's XML as it stands, and its content type (for checks and for tests).
   std::string main_xml() const;

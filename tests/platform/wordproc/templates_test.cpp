@@ -111,6 +111,16 @@ TEST(templates, each_shipped_template_holds_the_bookmarks_of_its_generator) {
       {"FREIGHT_3", "vessel", {4, 1, true}},
       {"FREIGHT_3", "tab_tot", {3, 1, true}},
       {"FREIGHT_3", "amo_tot", text},
+      // the voyage file: the route's first row of five cells over rows of six, a table per
+      // block of the voyage result with one row to grow from, the remarks as text
+      {"VOYFILE", "tab_root", {5, 0, false}},
+      {"VOYFILE", "tab_commenc", {1, 0, true}},
+      {"VOYFILE", "tab_off", {1, 0, true}},
+      {"VOYFILE", "tab_frt", {3, 0, true}},
+      {"VOYFILE", "tab_exp", {7, 0, true}},
+      {"VOYFILE", "tab_cons", {6, 0, true}},
+      {"VOYFILE", "tab_res", {3, 0, true}},
+      {"VOYFILE", "remarks", text},
   };
   const std::string dir = std::string(KELT_BINARY_DIR) + "/resources/word";
   for (const auto& c : cases) {
