@@ -15,9 +15,12 @@
 #include "../ui/ui_fixture.h"
 #include "app/keltrav.h"
 #include "app/window_call.h"
+#include "common/word_basic.h"
+#include "docx_dump.h"
 #include "pdf_text.h"
 #include "platform/report/report.h"
 #include "platform/xbase/text.h"
+#include "recording_shower.h"
 #include "ui/txt.h"
 #include "ui/yes_no.h"
 #include "voyages/ed_route.h"
@@ -118,6 +121,25 @@ TEST_F(voyage_result_windows_test, voyage_file_previews_the_current_voyage_with_
        {"ANNA", "Voy 7", "Fixt 0012", "ROTTERDAM", "GIBRALTAR", "GALE", "ENGINE", "OWNERS REPAIRS",
         "GRAIN CHARTERERS", "171400.00", "19050.00", "83235.00", "11250.00", "94565.00", "13.500",
         "7004.81", "79785.00", "Hold survey at Bremen"}) {
+    EXPECT_NE(text.find(figure), std::string::npos) << figure << "\n" << text;
+  }
+  EXPECT_EQ(stored(), (std::vector<std::string>{"  13.500", "    94565.00", "15.03.2005 12:00"}));
+}
+
+TEST_F(voyage_result_windows_test, the_document_button_shows_the_voyage_file_with_its_note) {
+  r.dir_word = std::string(KELT_BINARY_DIR) + "/resources/word";
+  fs::create_directories(dir("scratch"));
+  kelt_test::recording_shower shower;
+  word_provider provider{shower, dir("scratch")};
+  com_provider* before = install_com_provider(&provider);
+  operat& w = open_list();
+  w.Command4->click();
+  install_com_provider(before);
+  EXPECT_TRUE(m.boxes.empty());
+  ASSERT_EQ(shower.shown.size(), 1u);
+  const std::string text = kelt_test::docx_dump(shower.shown[0]);
+  for (const char* figure : {"R ANNA  Voy 7  Fixt 0012 |", "| GIBRALTAR |",
+                             "R NetFreight |  |    171400.00", "P Hold survey at Bremen"}) {
     EXPECT_NE(text.find(figure), std::string::npos) << figure << "\n" << text;
   }
   EXPECT_EQ(stored(), (std::vector<std::string>{"  13.500", "    94565.00", "15.03.2005 12:00"}));
