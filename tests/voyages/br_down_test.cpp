@@ -17,7 +17,6 @@
 #include "data/chart_dbf.h"
 #include "data/print_bas.h"
 #include "docx_dump.h"
-#include "platform/msg/scripted.h"
 #include "platform/xbase/rows.h"
 #include "platform/xbase/table.h"
 #include "platform/xbase/text.h"
@@ -681,7 +680,6 @@ class voyage_file_document : public br_down_test {
   }
   ~voyage_file_document() override { install_com_provider(before_); }
 
-  msg::scripted_scope m;
   kelt_test::recording_shower shower_;
   word_provider provider_{shower_, dir("scratch")};
   com_provider* before_ = nullptr;

@@ -121,6 +121,8 @@ TEST(templates, each_shipped_template_holds_the_bookmarks_of_its_generator) {
       {"VOYFILE", "tab_cons", {6, 0, true}},
       {"VOYFILE", "tab_res", {3, 0, true}},
       {"VOYFILE", "remarks", text},
+      // the position list: a vessel a row of ten cells under the headings
+      {"POSITION", "tab_root", {10, 0, true}},
   };
   const std::string dir = std::string(KELT_BINARY_DIR) + "/resources/word";
   for (const auto& c : cases) {

@@ -58,8 +58,9 @@ TEST_F(builder_test, the_word_processor_templates_are_in_word_dot) {
   company_options o;
   o.dir = dir_;
   build_company(o);
-  for (const char* name : {"FIXTURE.DOT", "FREIGHT.DOT", "FREIGHT_2.DOT", "FREIGHT_3.DOT",
-                           "COMMISS.DOT", "DEBIT_NT.DOT", "DEMUR.DOT"}) {
+  for (const char* name :
+       {"FIXTURE.DOT", "FREIGHT.DOT", "FREIGHT_2.DOT", "FREIGHT_3.DOT", "COMMISS.DOT",
+        "DEBIT_NT.DOT", "DEMUR.DOT", "VOYFILE.DOT", "POSITION.DOT"}) {
     const std::string file = wp::template_file((dir_ / "WORD_DOT").string(), name);
     EXPECT_NE(wp::document::FileNew(file), nullptr) << file;
   }
