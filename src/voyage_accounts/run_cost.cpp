@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -9,7 +10,9 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextDocument>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/keltrav.h"
 #include "app/window_call.h"
@@ -96,7 +99,9 @@ run_cost::run_cost(keltrav& app, QWidget* parent)
   cost->setObjectName(QStringLiteral("ves_cost"));
   cost->set_ismoney(true);
   cost->set_value(xb::value(0.0));
-  const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  // Large enough for the headings to fit over their columns.
+  QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  fixed.setPointSize(std::max(fixed.pointSize(), 11));
   text->setObjectName(QStringLiteral("cost_note"));
   text->setReadOnly(true);
   text->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -118,14 +123,22 @@ run_cost::run_cost(keltrav& app, QWidget* parent)
   dates->addWidget(from, 0, 1);
   dates->addWidget(new QLabel(QStringLiteral("Completed"), this), 0, 2);
   dates->addWidget(to, 0, 3);
+  // The headings stand over the text's fixed-width columns: name 17, date 10, amount 10,
+  // days 5 and 4, share 10, each with the blank after it.
   auto* heads = new QHBoxLayout;
   heads->setSpacing(0);
+  const int char_width = QFontMetrics(fixed).horizontalAdvance(QLatin1Char('0'));
+  heads->addSpacing(text->frameWidth() + static_cast<int>(text->document()->documentMargin()));
   const std::pair<QString, int> columns[] = {
-      {QStringLiteral("ITEM Name"), 17}, {QStringLiteral("Date"), 11},
+      {QStringLiteral("ITEM Name"), 18}, {QStringLiteral("Date"), 11},
       {"Amount(" + base + ")", 11},      {QStringLiteral("DsCost"), 6},
-      {QStringLiteral("VoyDs"), 5},      {QStringLiteral("Amount InVoy"), 11}};
-  for (const auto& [caption, width] : columns)
-    heads->addWidget(new double_label(r, caption, this), width);
+      {QStringLiteral("VoyDs"), 5},      {QStringLiteral("Amount InVoy"), 12}};
+  for (const auto& [caption, chars] : columns) {
+    auto* head = new double_label(r, caption, this);
+    head->setFixedWidth(chars * char_width);
+    heads->addWidget(head);
+  }
+  heads->addStretch(1);
   auto* result = new QHBoxLayout;
   result->addWidget(new QLabel("REPORTED Running Cost, " + base + " / day", this));
   result->addWidget(cost);
@@ -142,7 +155,7 @@ run_cost::run_cost(keltrav& app, QWidget* parent)
   layout->addWidget(footer);
   layout->addLayout(result);
   layout->addLayout(buttons);
-  resize(600, 420);
+  resize(620, 420);
   // The text grows with the height; the columns fix the width.
   setFixedWidth(width());
 
