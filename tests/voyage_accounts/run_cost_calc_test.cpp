@@ -170,18 +170,22 @@ TEST_F(run_cost_calc_test, every_year_from_1994_to_next_year_that_has_postings) 
   // Spread over 4,079 days from 01.01.1994, the payment runs till 03.03.2005.
   book("1994", {posting("V", "G", "01.01.1994", 4079, 4079)});
   book("2006", {posting("V", "G", "20.03.2005", 0, 100)});
+  // A table copied from another system under an upper-case name is read as well.
+  book("1999", {posting("V", "G", "25.03.2005", 0, 1000)});
+  std::filesystem::rename(path_of("EXPENS", "1999"), dir("1999") + "/EXPENS.DBF");
   // Outside the years read, although dated inside the voyage.
   book("1993", {posting("V", "G", "20.03.2005", 0, 7)});
   book("2007", {posting("V", "G", "20.03.2005", 0, 9)});
-  EXPECT_THAT(posting_years(r), ElementsAre("1994", "2006"));
+  EXPECT_THAT(posting_years(r), ElementsAre("1994", "1999", "2006"));
   const run_cost_result c = march();
   clock_.at = xb::datetime::from_parts(2006, 1, 2, 10, 0);
-  EXPECT_THAT(posting_years(r), ElementsAre("1994", "2006", "2007"));
-  ASSERT_EQ(c.lines.size(), 2u);
+  EXPECT_THAT(posting_years(r), ElementsAre("1994", "1999", "2006", "2007"));
+  ASSERT_EQ(c.lines.size(), 3u);
   EXPECT_DOUBLE_EQ(c.lines[0].overlap, 2);
   EXPECT_DOUBLE_EQ(c.lines[0].share, 2);
-  EXPECT_DOUBLE_EQ(c.lines[1].share, 100);  // no days given: in full on its day
-  EXPECT_DOUBLE_EQ(c.total, 102);
+  EXPECT_DOUBLE_EQ(c.lines[1].share, 1000);
+  EXPECT_DOUBLE_EQ(c.lines[2].share, 100);  // no days given: in full on its day
+  EXPECT_DOUBLE_EQ(c.total, 1102);
 }
 
 TEST_F(run_cost_calc_test, postings_on_the_edges_of_the_voyage_are_not_listed) {
