@@ -28,6 +28,7 @@
 #include "platform/msg/msg.h"
 #include "platform/xbase/table.h"
 #include "platform/xbase/text.h"
+#include "ui/picture.h"
 #include "ui/print_com.h"
 #include "voyage_accounts/frt_voyage.h"
 #include "voyages/voyage_window_place.h"
@@ -507,7 +508,7 @@ void journal::refresh_frt() {
   freight_ =
       jour_frt(r, {.vessel = mvessel_, .mf_typef = mf_typef_, .commission = typ_frt_ == "C"});
   fill(list_frt, freight_.rows);
-  TxTotal->setText(shown(wd(freight_.total, 12, 2)));
+  TxTotal->setText(shown(format_picture(freight_.total, money_mask)));
   TxVoyages->setText(QString::number(freight_.voyages));
   call_window(app_, "operat", "find_voy");
 }
@@ -547,7 +548,7 @@ void journal::refresh_an() {
                       [this](const std::string& cur, xb::date on) { return get_roe1(cur, on); });
   fill(list_an, summary_.rows);
   TxTotDur->setText(shown(wd(summary_.total_dur, 8, 2)));
-  TxAverage->setText(shown(wd(summary_.average, 12, 2)));
+  TxAverage->setText(shown(format_picture(summary_.average, money_mask)));
   call_window(app_, "operat", "find_voy");
 }
 
@@ -608,9 +609,9 @@ void journal::do_rep(const QString& what_do) {
     if (name == "NOTES") return xb::value(notes);
     if (name == "NOPRINTNOTES") return xb::value(false);
     if (name == "SPR_CUR") return xb::value(r.spr.spr_cur);
-    if (name == "JOUR_TOTAL") return xb::value(wd(freight_.total, 12, 2));
+    if (name == "JOUR_TOTAL") return xb::value(format_picture(freight_.total, money_mask));
     if (name == "JOUR_TOTDUR") return xb::value(wd(summary_.total_dur, 8, 2));
-    if (name == "JOUR_AVERAGE") return xb::value(wd(summary_.average, 12, 2));
+    if (name == "JOUR_AVERAGE") return xb::value(format_picture(summary_.average, money_mask));
     return std::nullopt;
   };
   print_com1->do_rep(what_do.toStdString());

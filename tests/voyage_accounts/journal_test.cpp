@@ -214,7 +214,7 @@ TEST_F(journal_test, it_opens_on_the_freight_of_the_vessels_voyages_of_the_curre
   EXPECT_THAT(rows(w.list_frt),
               ElementsAre("7|WHEAT|14.03.2005| 60%|    58470.00 USD|    57120.00|    57120.00|",
                           "8|MAIZE||  0%|        0.00|        0.00|        0.00|"));
-  EXPECT_EQ(utf8(w.TxTotal->text()), "    57120.00");
+  EXPECT_EQ(utf8(w.TxTotal->text()), "     57 120.00");
   EXPECT_EQ(utf8(w.TxVoyages->text()), "2");
   EXPECT_EQ(utf8(w.LbTotal->text()), "TOTAL Net");
   // Every scan gives the voyage table back on the current voyage.
@@ -326,7 +326,7 @@ TEST_F(journal_test, the_commission_list_asks_its_password_and_a_refusal_keeps_t
       rows(w.list_frt),
       ElementsAre("7|WHEAT|14.03.2005| 60%|    58470.00 USD|      750.00|      750.00|01.02.2005",
                   "8|MAIZE||  0%|        0.00|        0.00|        0.00|"));
-  EXPECT_EQ(utf8(w.TxTotal->text()), "      750.00");
+  EXPECT_EQ(utf8(w.TxTotal->text()), "        750.00");
   // Back to the freight received without a password.
   r.spr.spr_p_outsal = 1;
   w.ComFrtList->click();
@@ -362,7 +362,11 @@ TEST_F(journal_test, the_summary_of_single_voyages_against_their_running_cost) {
               ElementsAre("7/05||-| 10.00|    500.00|    300.00|     2000.00|     2000.00",
                           "8/05||-| 30.00|    100.00|    300.00|    -6000.00|    -4000.00"));
   EXPECT_EQ(utf8(w.TxTotDur->text()), "   40.00");
-  EXPECT_EQ(utf8(w.TxAverage->text()), "      200.00");
+  EXPECT_EQ(utf8(w.TxAverage->text()), "        200.00");
+  // The voyage list's table is back on its order and current voyage.
+  xb::table& v = r.areas.get("VOYAGE");
+  EXPECT_EQ(v.order(), "KOD_VOY");
+  EXPECT_EQ(v.text("kod_voy"), "V007");
 }
 
 TEST_F(journal_test, under_a_time_charter_in_the_hire_panel_shows_its_daily_hire) {
@@ -413,7 +417,7 @@ TEST_F(journal_test, the_freight_and_summary_print_their_rows_through_their_layo
   EXPECT_THAT(runs[0], HasSubstr("Net, USD"));
   EXPECT_THAT(runs[0], HasSubstr("58470.00 USD"));
   EXPECT_THAT(runs[0], HasSubstr("TOTAL Net"));
-  EXPECT_THAT(runs[0], HasSubstr("57120.00"));
+  EXPECT_THAT(runs[0], HasSubstr("57 120.00"));
   EXPECT_THAT(runs[0], HasSubstr("MAIZE"));
   EXPECT_THAT(runs[1], HasSubstr("MANAGEMENT COMMISSION"));
   EXPECT_THAT(runs[1], HasSubstr("01.02.2005"));
