@@ -15,19 +15,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string padded_left(uint32_t n, size_t width, char fill = ' ') {
-  std::string s = std::to_string(n);
-  return std::string(width > s.size() ? width - s.size() : 0, fill) + s;
-}
-
-std::string port_code(uint32_t p) {
-  return "P" + padded_left(p, 3, '0');
-}
-
-xb::datetime days_after(const xb::datetime& t, double days) {
-  return t.plus_seconds(days * 86400);
-}
-
 void append(kelt::run& r, const char* name, const std::vector<xb::row_values>& rows) {
   xb::append_rows(r.areas.get(kelt::opn_basa(r, name, 0, false, 0, true)), rows);
   r.areas.close_all();
@@ -51,6 +38,46 @@ std::string voyage_year_vessel(uint32_t v) {
   return "MV NORTHERN " + std::to_string(v);
 }
 
+std::string padded_left(uint32_t n, size_t width, char fill) {
+  std::string s = std::to_string(n);
+  return std::string(width > s.size() ? width - s.size() : 0, fill) + s;
+}
+
+std::string port_code(uint32_t p) {
+  return "P" + padded_left(p, 3, '0');
+}
+
+xb::datetime days_after(const xb::datetime& t, double days) {
+  return t.plus_seconds(days * 86400);
+}
+
+void make_year_tables(kelt::run& r) {
+  for (const kelt::table_decl& t : kelt::all_tables()) {
+    if (t.file.empty() || t.dir == kelt::table_dir::data) continue;
+    const std::string path = kelt::table_path(r, t, t.name, "2005");
+    fs::create_directories(fs::path(path).parent_path());
+    kelt::create_table(t, path);
+  }
+}
+
+xb::row_values posting_row(uint32_t serial, const std::string& voy, const char* section,
+                           const std::string& act, const char* typ, const char* kind,
+                           const char* side, double amount, xb::date day) {
+  return {{"p_kod", counter_key(serial)},
+          {"r_kod", section},
+          {"typ", typ},
+          {"typ_frei", kind},
+          {"own_exp", side},
+          {"kod_voy", voy},
+          {"kod_act", act},
+          {"dat_exp", day},
+          {"cur", "USD"},
+          {"amount", amount},
+          {"roe", 1.0},
+          {"roe_acc", 1.0},
+          {"amount_dm", amount}};
+}
+
 void generate_voyage_year(kelt::run& r, const fs::path& dir, const voyage_year_shape& s) {
   const fs::path soft = dir / "soft";
   for (const char* d : {"CLASS", "2005", "TMP", "NEW_YEAR"}) fs::create_directories(soft / d);
@@ -64,12 +91,7 @@ void generate_voyage_year(kelt::run& r, const fs::path& dir, const voyage_year_s
   r.kod_com_man = "CMAN";
   r.kod_com_oth = "COTH";
   r.kod_bank = "BANK";
-  for (const kelt::table_decl& t : kelt::all_tables()) {
-    if (t.file.empty() || t.dir == kelt::table_dir::data) continue;
-    const std::string path = kelt::table_path(r, t, t.name, "2005");
-    fs::create_directories(fs::path(path).parent_path());
-    kelt::create_table(t, path);
-  }
+  make_year_tables(r);
 
   std::vector<xb::row_values> vessels, ports, cargo;
   for (uint32_t v = 1; v <= s.vessels; ++v) {
@@ -90,19 +112,7 @@ void generate_voyage_year(kelt::run& r, const fs::path& dir, const voyage_year_s
   const xb::date day = xb::date::from_ymd(2005, 6, 1);
   const auto posting = [&](const std::string& voy, const char* section, const std::string& act,
                            const char* typ, const char* kind, const char* side, double amount) {
-    postings.push_back({{"p_kod", counter_key(++serial)},
-                        {"r_kod", section},
-                        {"typ", typ},
-                        {"typ_frei", kind},
-                        {"own_exp", side},
-                        {"kod_voy", voy},
-                        {"kod_act", act},
-                        {"dat_exp", day},
-                        {"cur", "USD"},
-                        {"amount", amount},
-                        {"roe", 1.0},
-                        {"roe_acc", 1.0},
-                        {"amount_dm", amount}});
+    postings.push_back(posting_row(++serial, voy, section, act, typ, kind, side, amount, day));
   };
   for (uint32_t n = 1; n <= s.voyages; ++n) {
     const voyage_of at = placed(s, n);

@@ -8,6 +8,8 @@
 #include <string>
 
 #include "common/run.h"
+#include "platform/xbase/rows.h"
+#include "platform/xbase/value.h"
 
 namespace bench {
 
@@ -22,6 +24,17 @@ struct voyage_year_shape {
 
 // The name of vessel v (from 1).
 std::string voyage_year_vessel(uint32_t v);
+// n right-aligned in width, filled with fill.
+std::string padded_left(uint32_t n, size_t width, char fill = ' ');
+// The port code of port p (from 1).
+std::string port_code(uint32_t p);
+xb::datetime days_after(const xb::datetime& t, double days);
+// Creates every declared table of the classifier directory and of the year 2005, empty.
+void make_year_tables(kelt::run& r);
+// A posting with key number serial in base currency at rate 1, as the generators book them.
+xb::row_values posting_row(uint32_t serial, const std::string& voy, const char* section,
+                           const std::string& act, const char* typ, const char* kind,
+                           const char* side, double amount, xb::date day);
 
 // Points the run at a new company under dir (year 2005, base currency USD, the freight items)
 // and writes the year. Every fixture has one cargo line, every other one a second (1,500 for

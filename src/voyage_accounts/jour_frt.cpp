@@ -6,12 +6,12 @@
 #include "common/run.h"
 #include "common/text_helpers.h"
 #include "data/calk.h"
-#include "data/catalogue.h"
 #include "data/own_open.h"
 #include "data/postings.h"
 #include "data/print_bas.h"
 #include "platform/xbase/table.h"
 #include "platform/xbase/text.h"
+#include "voyage_accounts/jour_sum.h"
 
 namespace kelt {
 
@@ -25,15 +25,10 @@ bool same(std::string_view a, std::string_view b) {
   return xb::trim_right(a) == xb::trim_right(b);
 }
 
-bool table_there(run& r, std::string_view name, std::string_view year) {
-  const table_decl* t = catalogue_entry_for(name);
-  return t && r.env().resolve_case(table_path(r, *t, name, year)).has_value();
-}
-
 // A table opened for the scan, nullptr when its file is missing.
 std::unique_ptr<own_open> open_if_there(run& r, std::string_view name, std::string_view year,
                                         std::string_view order) {
-  if (!table_there(r, name, year)) return nullptr;
+  if (!jour_table_there(r, name, year)) return nullptr;
   auto o = std::make_unique<own_open>(r, name, own_open_options{.year = year});
   if (!o->is_open()) return nullptr;
   o->table().set_order(order);

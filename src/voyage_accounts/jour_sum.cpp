@@ -27,12 +27,6 @@ bool same(std::string_view a, std::string_view b) {
   return xb::trim_right(a) == xb::trim_right(b);
 }
 
-// A year table's file is there (a missing one would ask whether to quit).
-bool year_file_there(run& r, std::string_view name, std::string_view year) {
-  const table_decl* t = catalogue_entry_for(name);
-  return t && r.env().resolve_case(table_path(r, *t, name, year)).has_value();
-}
-
 double days_between(const xb::datetime& from, const xb::datetime& to) {
   return to.seconds_since(from) / 86400;
 }
@@ -44,7 +38,7 @@ struct sum_tables {
   std::map<std::string, std::unique_ptr<own_open>> charts;  // by fixture year
 
   explicit sum_tables(run& run_) : r(run_) {
-    if (year_file_there(r, "PORTS", "")) {
+    if (jour_table_there(r, "PORTS", "")) {
       ports = std::make_unique<own_open>(r, "PORTS");
       if (ports->is_open()) ports->table().set_order("PORTS");
     }
@@ -62,7 +56,7 @@ struct sum_tables {
     auto it = charts.find(year);
     if (it == charts.end()) {
       std::unique_ptr<own_open> c;
-      if (!year.empty() && year_file_there(r, "CHART", year)) {
+      if (!year.empty() && jour_table_there(r, "CHART", year)) {
         c = std::make_unique<own_open>(r, "CHART", own_open_options{.year = year});
         if (c->is_open()) {
           c->table().set_order("KOD_CHART");
@@ -113,6 +107,11 @@ route route_of(sum_tables& s, xb::table* calls, const std::string& kod_voy) {
 
 }  // namespace
 
+bool jour_table_there(run& r, std::string_view name, std::string_view year) {
+  const table_decl* t = catalogue_entry_for(name);
+  return t && r.env().resolve_case(table_path(r, *t, name, year)).has_value();
+}
+
 tch_hire_terms tch_hire_terms::of(const xb::table& t) {
   return {t.num("frtrat"),   t.num("cmchr"),     t.num("cmoth"),   t.num("addh_amo1"),
           t.num("addh_ds1"), t.num("addh_amo2"), t.num("addh_ds2")};
@@ -153,7 +152,7 @@ jour_summary jour_sum(run& r, const jour_sum_input& in, const jour_rate& roe) {
     if (!voyages.open_db()) continue;
     std::unique_ptr<own_open> act;
     xb::table* calls = nullptr;
-    if (year_file_there(r, "ACT_VOY", year)) {
+    if (jour_table_there(r, "ACT_VOY", year)) {
       act = std::make_unique<own_open>(r, "ACT_VOY", own_open_options{.year = year});
       if (act->is_open()) {
         calls = &act->table();

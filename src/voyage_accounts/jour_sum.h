@@ -22,6 +22,10 @@ namespace kelt {
 struct run;
 class print_bas;
 
+// The file of a catalogued table is there in that year ("" the working year), so the journal
+// opens it without the catalogue's question about a missing file.
+bool jour_table_there(run& r, std::string_view name, std::string_view year = {});
+
 // The daily hire of a time charter in from its terms: rate x (1 - cmchr / 100 + cmoth / 100)
 // + amo1 / ds1 + amo2 / ds2, an additional amount counting 0 when its days are 0. The address
 // commission lowers the cost, the others' commission raises it. Nothing is rounded.

@@ -372,9 +372,9 @@ void journal::init_expens() {
   mf_fntch_ = mf_fntch;
   mf_ytch_ = mf_ytch;
   std::string owner;
-  {
+  if (!xb::is_blank(kod_sown) && jour_table_there(r, "FIRM")) {
     own_open firm(r, "FIRM");
-    if (firm.is_open() && !xb::is_blank(kod_sown)) {
+    if (firm.is_open()) {
       xb::table& f = firm.table();
       f.set_order("FKEY");
       if (f.seek(xb::value(kod_sown)) && same(f.text("fkey"), kod_sown)) {
@@ -421,7 +421,7 @@ void journal::load_time_charter() {
     }
     chart.close_db();
   }
-  if (found) {
+  if (found && jour_table_there(r, "CH_HIRE", mf_ytch_)) {
     own_open hire(r, "CH_HIRE", {.year = mf_ytch_});
     if (hire.is_open()) {
       xb::table& h = hire.table();
@@ -433,20 +433,19 @@ void journal::load_time_charter() {
         rdelday_ = h.dtm("rdelday");
       }
     }
-  } else {
-    msg::current().stop(" Not Found TimeCharter Fixture !!! ", r.prg_name);
   }
-  if (found) {
-    const std::string yy = mf_ytch_.size() >= 2 ? mf_ytch_.substr(mf_ytch_.size() - 2) : mf_ytch_;
-    TxFixt->setText(shown(fixtn + "/" + yy));
-    TxRate->setText(shown(wd_left(mvescost_, 12, 2)));
-    LbRateCur->setText(shown(mvescostval_));
-    TxDel->setText(delday_.empty() ? QString() : shown(delday_.text()));
-    TxRedel->setText(rdelday_.empty() ? QString() : shown(rdelday_.text()));
-  } else {
+  if (!found) {
+    msg::current().stop(" Not Found TimeCharter Fixture !!! ", r.prg_name);
     for (QLineEdit* f : {TxFixt, TxRate, TxDel, TxRedel}) f->clear();
     LbRateCur->clear();
+    return;
   }
+  const std::string yy = mf_ytch_.size() >= 2 ? mf_ytch_.substr(mf_ytch_.size() - 2) : mf_ytch_;
+  TxFixt->setText(shown(fixtn + "/" + yy));
+  TxRate->setText(shown(wd_left(mvescost_, 12, 2)));
+  LbRateCur->setText(shown(mvescostval_));
+  TxDel->setText(delday_.empty() ? QString() : shown(delday_.text()));
+  TxRedel->setText(rdelday_.empty() ? QString() : shown(rdelday_.text()));
 }
 
 // ---- pages

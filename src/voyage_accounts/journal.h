@@ -140,7 +140,6 @@ class journal : public QDialog {
   void page_chosen(int index, bool clicked);
   void freight_mode(const std::string& mode);
   void load_time_charter();
-  void show_hire();
   void set_page_index(int index);
 
   class result_host : public br_host {
