@@ -437,20 +437,28 @@ TEST_F(journal_test, a_voyage_file_chosen_then_a_page_prints_that_page) {
   ASSERT_EQ(runs.size(), 1u);
   EXPECT_EQ(utf8(w.type_vf()), "VOYAGE_FIL");
   EXPECT_EQ(utf8(w.TxPrintWhat->text()), "VOYAGE FILE");
-  EXPECT_THAT(runs[0], HasSubstr("ANNA"));
+  EXPECT_THAT(runs[0], HasSubstr("Voy 7"));
+  // The selected voyage file follows the current voyage, also within the vessel.
+  list->current = "V008";
+  w.init_expens();
+  EXPECT_EQ(utf8(w.type_vf()), "VOYAGE_FIL");
+  w.print_com1->preview_button()->click();
+  ASSERT_EQ(runs.size(), 2u);
+  EXPECT_THAT(runs[1], HasSubstr("Voy 8"));
+  runs.clear();
   // The page shown, chosen by its tab, ends the selection.
   click_tab(w, 0);
   EXPECT_EQ(utf8(w.type_vf()), "");
   EXPECT_EQ(utf8(w.TxPrintWhat->text()), "FREIGHT");
   w.print_com1->print_button()->click();
-  ASSERT_EQ(runs.size(), 2u);
-  EXPECT_THAT(runs[1], HasSubstr("PRINT"));
-  EXPECT_THAT(runs[1], HasSubstr("FREIGHT RECEIVED"));
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_THAT(runs[0], HasSubstr("PRINT"));
+  EXPECT_THAT(runs[0], HasSubstr("FREIGHT RECEIVED"));
   // The operating details follow the vessel: a change of vessel builds them again.
   w.ComOperDet->click();
   EXPECT_EQ(utf8(w.TxPrintWhat->text()), "OPERATING DETAILS");
-  ASSERT_EQ(runs.size(), 3u);
-  EXPECT_THAT(runs[2], HasSubstr("OPERATING DETAILS"));
+  ASSERT_EQ(runs.size(), 2u);
+  EXPECT_THAT(runs[1], HasSubstr("OPERATING DETAILS"));
   list->current = "V012";
   w.init_expens();
   EXPECT_EQ(utf8(w.type_vf()), "VOYAGE_SUM");
