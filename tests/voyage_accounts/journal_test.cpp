@@ -26,6 +26,7 @@
 #include "app/settings.h"
 #include "app/window_call.h"
 #include "data/catalogue.h"
+#include "data/roe.h"
 #include "data/tables.h"
 #include "pdf_text.h"
 #include "platform/report/report.h"
@@ -385,6 +386,29 @@ TEST_F(journal_test, under_a_time_charter_in_the_hire_panel_shows_its_daily_hire
   EXPECT_EQ(utf8(w.TxRedel->text()), "20.10.2005 18:00");
   EXPECT_THAT(rows(w.list_an),
               ElementsAre("9/05||-|  2.00|  10000.00|   9780.00|      440.00|      440.00"));
+}
+
+TEST_F(journal_test, hire_in_another_currency_takes_the_rate_of_each_voyages_commencement) {
+  {
+    auto t = xb::table::open(path_of("CH_HIRE"));
+    t->go_top();
+    t->put("frtcur", xb::value(std::string("EUR")));
+  }
+  std::vector<std::string> asked;
+  scoped_rate_dialog dialog([&asked](run&, const rate_request& q) {
+    asked.push_back(q.currency + " " + q.date.text());
+    return 1.5;
+  });
+  list->ytch = "2005";
+  list->fntch = "0007";
+  journal& w = open("V009");
+  show_active(w);
+  click_tab(w, 7);
+  EXPECT_EQ(utf8(w.LbRateCur->text()), "EUR");
+  // 9,780 EUR a day at the dialog's 1.5.
+  EXPECT_THAT(rows(w.list_an),
+              ElementsAre("9/05||-|  2.00|  10000.00|  14670.00|    -9340.00|    -9340.00"));
+  EXPECT_THAT(asked, ElementsAre("EUR 01.05.2005"));
 }
 
 TEST_F(journal_test, a_time_charter_not_found_is_told_and_leaves_the_hire_panel_empty) {
