@@ -58,6 +58,11 @@ int page_of(const std::string& code) {
   return -1;
 }
 
+// The pages of the stack: the freight page, the one page of the expense panel, the summary.
+int stack_of(int tab) {
+  return tab == 0 ? 0 : tab == int(page_list.size()) - 1 ? 2 : 1;
+}
+
 std::string trimmed(std::string_view s) {
   return std::string(xb::trim(s));
 }
@@ -273,7 +278,7 @@ void journal::build() {
   connect(pageframe1, &QTabBar::currentChanged, this, [this](int i) {
     const bool clicked = clicked_;
     clicked_ = false;
-    pages->setCurrentIndex(i == 0 ? 0 : i == 7 ? 2 : 1);
+    pages->setCurrentIndex(stack_of(i));
     if (!switching_) page_chosen(i, clicked);
   });
   connect(ComFrtList, &QPushButton::clicked, this, [this] { freight_mode("F"); });
@@ -320,7 +325,7 @@ void journal::page_chosen(int index, bool clicked) {
 void journal::set_page_index(int index) {
   switching_ = true;
   pageframe1->setCurrentIndex(index);
-  pages->setCurrentIndex(index == 0 ? 0 : index == 7 ? 2 : 1);
+  pages->setCurrentIndex(stack_of(index));
   switching_ = false;
 }
 
