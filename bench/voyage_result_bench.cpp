@@ -23,6 +23,7 @@
 #include "platform/xbase/rows.h"
 #include "platform/xbase/table.h"
 #include "platform/xbase/text.h"
+#include "voyage_year.h"
 #include "voyages/br_down.h"
 
 namespace {
@@ -58,42 +59,22 @@ struct context {
 
 context* ctx = nullptr;
 
-// n right-aligned in width, filled with fill.
-std::string padded_left(uint32_t n, size_t width, char fill = ' ') {
-  std::string s = std::to_string(n);
-  return std::string(width > s.size() ? width - s.size() : 0, fill) + s;
-}
-
-xb::datetime days_after(const xb::datetime& t, double days) {
-  return t.plus_seconds(days * 86400);
-}
-
 // Puts a field's value into a row given by name.
 void set(xb::row_values& row, const char* field, xb::value v) {
   row.emplace_back(field, std::move(v));
 }
 
-std::string vessel_name(uint32_t v) {
-  return "MV NORTHERN " + std::to_string(v);
-}
+using bench::days_after;
+using bench::padded_left;
+using bench::port_code;
 
-std::string port_code(uint32_t p) {
-  return "P" + padded_left(p, 3, '0');
+std::string vessel_name(uint32_t v) {
+  return bench::voyage_year_vessel(v);
 }
 
 xb::table& open_year(const char* name) {
   kelt::run& r = ctx->r;
   return r.areas.get(kelt::opn_basa(r, name, 0, false, 0, true));
-}
-
-void make_tables() {
-  kelt::run& r = ctx->r;
-  for (const kelt::table_decl& t : kelt::all_tables()) {
-    if (t.file.empty() || t.dir == kelt::table_dir::data) continue;
-    const std::string path = kelt::table_path(r, t, t.name, "2005");
-    fs::create_directories(fs::path(path).parent_path());
-    kelt::create_table(t, path);
-  }
 }
 
 void classifiers() {
@@ -207,20 +188,7 @@ void postings() {
   const xb::date day = xb::date::from_ymd(2005, 6, 1);
   const auto posting = [&](const std::string& voy, const char* section, const std::string& act,
                            const char* typ, const char* kind, const char* side, double amount) {
-    xb::row_values p = {{"p_kod", bench::counter_key(++serial)},
-                        {"r_kod", section},
-                        {"typ", typ},
-                        {"typ_frei", kind},
-                        {"own_exp", side},
-                        {"kod_voy", voy},
-                        {"kod_act", act},
-                        {"dat_exp", day},
-                        {"cur", "USD"},
-                        {"amount", amount},
-                        {"roe", 1.0},
-                        {"roe_acc", 1.0},
-                        {"amount_dm", amount}};
-    rows.push_back(std::move(p));
+    rows.push_back(bench::posting_row(++serial, voy, section, act, typ, kind, side, amount, day));
     return serial;
   };
   for (uint32_t n = 1; n <= kVoyageCount; ++n) {
@@ -283,7 +251,7 @@ void generate() {
   r.kod_com_man = "CMAN";
   r.kod_com_oth = "COTH";
   r.kod_bank = "BANK";
-  make_tables();
+  bench::make_year_tables(r);
   classifiers();
   voyages_and_calls();
   postings();

@@ -1,0 +1,114 @@
+// The voyage journal's freight list and summary of one vessel over a generated year of 40
+// vessels, 1,000 voyages, 4,000 port calls, 1,500 cargo lines and 100,000 postings, the
+// vessel sailing 60 of the voyages; the voyage table held open as the voyage list holds it.
+// Beside them the time of opening and closing the tables they read, in the same run.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "common/run.h"
+#include "data/catalogue.h"
+#include "ms_reporter.h"
+#include "platform/msg/scripted.h"
+#include "voyage_accounts/jour_frt.h"
+#include "voyage_accounts/jour_sum.h"
+#include "voyage_year.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct context {
+  fs::path dir;
+  kelt::run r;
+  msg::scripted_scope quiet;
+  size_t freight_rows = 0, summary_rows = 0;
+  int voyages = 0;
+};
+
+context* ctx = nullptr;
+
+void freight_list(benchmark::State& state) {
+  for (auto _ : state) {
+    const kelt::jour_freight f =
+        kelt::jour_frt(ctx->r, {.vessel = bench::voyage_year_vessel(1), .mf_typef = "S"});
+    ctx->freight_rows = f.rows.size();
+    ctx->voyages = f.voyages;
+    benchmark::DoNotOptimize(f.total);
+  }
+}
+
+void summary(benchmark::State& state) {
+  for (auto _ : state) {
+    const kelt::jour_summary s =
+        kelt::jour_sum(ctx->r, {.vessel = bench::voyage_year_vessel(1), .mf_typef = "S"},
+                       [](const std::string&, xb::date) { return 1.0; });
+    ctx->summary_rows = s.rows.size();
+    benchmark::DoNotOptimize(s.average);
+  }
+}
+
+// What the two lists open besides the voyage table, opened and closed.
+void open_tables(benchmark::State& state) {
+  kelt::run& r = ctx->r;
+  for (auto _ : state) {
+    for (const char* name : {"CARGO", "EXPENS", "CH_CARG", "ACT_VOY", "PORTS"}) {
+      const std::string alias = kelt::opn_basa(r, name, 0, false, 0, true, "2005", "BENCH");
+      r.areas.close(alias);
+    }
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  context c;
+  ctx = &c;
+  c.dir = fs::temp_directory_path() / ("kelt_journal_bench_" + std::to_string(getpid()));
+  fs::create_directories(c.dir);
+  int status = 0;
+  try {
+    std::fprintf(stderr, "generating a year of 1000 voyages and 100000 postings in %s ...\n",
+                 c.dir.c_str());
+    bench::generate_voyage_year(c.r, c.dir);
+    kelt::opn_basa(c.r, "VOYAGE", 0, false, 0, true);
+    benchmark::RegisterBenchmark("journal/freight_list", freight_list)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(5);
+    benchmark::RegisterBenchmark("journal/summary", summary)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(5);
+    benchmark::RegisterBenchmark("baseline/open_tables", open_tables)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(5);
+    bench::ms_reporter rep;
+    benchmark::RunSpecifiedBenchmarks(&rep);
+    const auto frt = rep.ms.find("journal/freight_list");
+    const auto sum = rep.ms.find("journal/summary");
+    const auto open = rep.ms.find("baseline/open_tables");
+    if (frt != rep.ms.end() && sum != rep.ms.end() && open != rep.ms.end()) {
+      std::printf("\nJournal of a 60-voyage vessel in a year of 1000 voyages, 100000 postings.\n");
+      std::printf("%-52s %10s\n", "run", "ms");
+      std::printf("%-52s %10.1f\n", "freight list (jour_frt)", frt->second);
+      std::printf("%-52s %10.1f\n", "summary (jour_sum)", sum->second);
+      std::printf("%-52s %10.1f\n", "opening the tables they read", open->second);
+      std::printf("freight list + summary = %.1f ms (wanted: under 200 ms)\n",
+                  frt->second + sum->second);
+      std::printf("voyages %d, freight rows %zu, summary rows %zu\n", c.voyages, c.freight_rows,
+                  c.summary_rows);
+    }
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "journal_bench: %s\n", e.what());
+    status = 1;
+  }
+  c.r.areas.close_all();
+  std::error_code ec;
+  fs::remove_all(c.dir, ec);
+  benchmark::Shutdown();
+  return status;
+}
