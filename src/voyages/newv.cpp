@@ -249,14 +249,14 @@ int newv::change_year(int nyear, bool doinit) {
   if (chart_open_) chart_dbf1.close_db();
   const std::string kept = chart_dbf1.c_year;
   chart_dbf1.c_year = year;
-  chart_open_ = chart_dbf1.open_db();
-  if (chart_open_) {
+  const bool opened = chart_dbf1.open_db();
+  if (opened) {
     fixture_year = nyear;
   } else {
-    // The year in force stays, and so does its list.
+    // A table that would not open: the year in force stays, with its list and the choice.
     chart_dbf1.c_year = kept;
-    chart_open_ = chart_dbf1.open_db();
   }
+  chart_open_ = opened || chart_dbf1.open_db();
   if (xb::table* t = chart_open_ ? r.areas.find(chart_dbf1.nam_alias) : nullptr;
       t && what_do == "EDIT") {
     t->set_order("KOD_CHART");
@@ -265,7 +265,7 @@ int newv::change_year(int nyear, bool doinit) {
   }
   add_list();
   if (what_do != "EDIT") {
-    init_pic(true);
+    if (opened) init_pic(true);
     grid_kls1->setFocus();
   }
   return fixture_year;

@@ -10,10 +10,12 @@
 
 #include <QHeaderView>
 #include <QRadioButton>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "data/catalogue.h"
+#include "files.h"
 #include "platform/xbase/text.h"
 #include "reference/ref_call.h"
 #include "voyage_fixture.h"
@@ -143,6 +145,19 @@ TEST_F(newv_test, the_spinner_changes_the_year_only_on_enter_or_a_double_click) 
   QTest::keyClick(w.spinner1, Qt::Key_Enter);
   EXPECT_EQ(w.fixture_year, 2004);
   EXPECT_EQ(w.spinner1->value(), 2004);
+
+  // A fixtures table that will not open keeps the year in force, its list and the choice.
+  const std::string broken = table_path(r, *catalogue_entry_for("CHART"), "CHART", "2002");
+  std::filesystem::create_directories(std::filesystem::path(broken).parent_path());
+  kelt_test::write_file(broken, "not a table");
+  pick(w, 1);
+  enter_year("2002");
+  QTest::keyClick(w.spinner1, Qt::Key_Return);
+  EXPECT_EQ(w.fixture_year, 2004);
+  EXPECT_EQ(w.spinner1->value(), 2004);
+  EXPECT_EQ(listed(w), std::vector<std::string>{"BRITTA|0011"});
+  EXPECT_EQ(w.fixtn->text(), "0011");
+  EXPECT_EQ(m.texts(), std::vector<std::string>{});
 
   enter_year("2005");
   auto* text = w.spinner1->findChild<QLineEdit*>();
