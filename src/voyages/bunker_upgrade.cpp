@@ -3,6 +3,7 @@
 #include <string>
 
 #include "data/structure_upgrade.h"
+#include "data/voyage_upgrade.h"
 #include "platform/xbase/table.h"
 
 namespace kelt {
@@ -35,6 +36,16 @@ bool upgrade_bunker_price(run& r) {
       r, "VOYBUNK", not_wide("price", lot_price_width),
       [](xb::table& t) {
         t.alter_field("price", xb::field_def::n("PRICE", lot_price_width, lot_price_decimals));
+      },
+      {.wait = wait.c_str()});
+}
+
+bool upgrade_lot_quantity(run& r) {
+  const std::string wait = "UPGRADE VOYBUNK " + r.cur_year;
+  return upgrade_table(
+      r, "VOYBUNK", not_wide("qtty", voybunk_qtty_width),
+      [](xb::table& t) {
+        t.alter_field("qtty", xb::field_def::n("QTTY", voybunk_qtty_width, voybunk_qtty_decimals));
       },
       {.wait = wait.c_str()});
 }
