@@ -45,6 +45,20 @@ class freight_test : public freight_test_base {
     for (int c = 0; c < item->columnCount(); ++c) v.push_back(item->text(c).toStdString());
     return v;
   }
+  // The receipt editor filled as a user does: 50 % on 14.03.2005 into account 001 with 30 bank
+  // charges, then saved.
+  static void enter_half_received(QWidget* dialog) {
+    auto* e = qobject_cast<voyage_accounts::ed_frt*>(dialog);
+    ASSERT_TRUE(e);
+    QApplication::setActiveWindow(e);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(e));
+    type(e->txtdate, "14.03.2005");
+    type(e->ref_callacct->ref_name(), "001");
+    type(e->txtpct, "50");
+    type(e->txtbank, "30");
+    e->txtroeacc->setFocus();
+    e->Yes_no1->save_button()->click();
+  }
   void press_delete(int receipt) {
     w->list_frt->setCurrentItem(w->list_frt->topLevelItem(receipt));
     w->list_frt->setFocus();
@@ -111,18 +125,7 @@ TEST_F(freight_test, a_receipt_added_through_its_page_is_listed_and_reaches_the_
   freight& f = open();
   show_active(f);
   ASSERT_EQ(f.list_frt->topLevelItemCount(), 0);
-  modal_watch watch([this](QWidget* dialog) {
-    auto* e = qobject_cast<voyage_accounts::ed_frt*>(dialog);
-    ASSERT_TRUE(e);
-    QApplication::setActiveWindow(e);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(e));
-    type(e->txtdate, "14.03.2005");
-    type(e->ref_callacct->ref_name(), "001");
-    type(e->txtpct, "50");
-    type(e->txtbank, "30");
-    e->txtroeacc->setFocus();
-    e->Yes_no1->save_button()->click();
-  });
+  modal_watch watch(enter_half_received);
   f.frt_pages->setCurrentIndex(2);  // ADD
   EXPECT_EQ(watch.seen(), 1);
   EXPECT_EQ(f.frt_pages->currentIndex(), 0) << "back to the list";
@@ -205,18 +208,7 @@ TEST_F(freight_voyage_list_test, a_receipt_saved_or_deleted_changes_the_lists_st
   EXPECT_EQ(f->windowTitle().toStdString(), "ANNA Voy 7 FREIGHT");
   EXPECT_EQ(voyage_number("net_inc"), 0);
 
-  modal_watch watch([this](QWidget* dialog) {
-    auto* e = qobject_cast<voyage_accounts::ed_frt*>(dialog);
-    ASSERT_TRUE(e);
-    QApplication::setActiveWindow(e);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(e));
-    type(e->txtdate, "14.03.2005");
-    type(e->ref_callacct->ref_name(), "001");
-    type(e->txtpct, "50");
-    type(e->txtbank, "30");
-    e->txtroeacc->setFocus();
-    e->Yes_no1->save_button()->click();
-  });
+  modal_watch watch(enter_half_received);
   f->frt_pages->setCurrentIndex(2);  // ADD
   ASSERT_EQ(watch.seen(), 1);
   ASSERT_EQ(f->list_frt->topLevelItemCount(), 1);
