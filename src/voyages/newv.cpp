@@ -154,7 +154,6 @@ newv::newv(keltrav& app, QWidget* parent)
 
 // A window dropped without closing still gives the fixtures table back.
 newv::~newv() {
-  remove_list();
   if (chart_open_) chart_dbf1.close_db();
 }
 
@@ -219,8 +218,11 @@ bool newv::run_modal(keltrav& app, std::string_view mode) {
   return true;
 }
 
+// Later, not at once: the list may be the one handing on the key that closes the window.
 void newv::remove_list() {
-  delete grid_kls1;
+  if (!grid_kls1) return;
+  grid_kls1->hide();
+  grid_kls1->deleteLater();
   grid_kls1 = nullptr;
 }
 

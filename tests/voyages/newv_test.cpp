@@ -302,7 +302,11 @@ TEST_F(newv_test, closing_gives_the_fixtures_table_back_as_it_was) {
       QTest::keyClicks(w.spinner1, QStringLiteral("2005"));
       QTest::keyClick(w.spinner1, Qt::Key_Return);
       EXPECT_EQ(r.areas.area_of_file(file_2004), 0) << "the other year's table is closed";
-      QTest::mouseClick(w.cancel_button, Qt::LeftButton);
+      if (open_before) {
+        QTest::mouseClick(w.cancel_button, Qt::LeftButton);
+      } else {
+        QTest::keyClick(w.grid_kls1, Qt::Key_Escape);  // from the list itself
+      }
       EXPECT_FALSE(w.isVisible());
       xb::table* t = r.areas.find("CHART");
       if (open_before) {
