@@ -33,6 +33,7 @@
 #include "ui/double_label.h"
 #include "ui/list_grid.h"
 #include "voyages/bunk_carry.h"
+#include "voyages/bunker_upgrade.h"
 #include "voyages/operat_but.h"
 #include "voyages/place_voyage_window.h"
 #include "voyages/result_store.h"
@@ -655,6 +656,7 @@ int operat::change_year(int nyear, bool doinit) {
     }
     spinner1->setValue(std::atoi(r.cur_year.c_str()));
     upgrade_voyage_year(r, r.cur_year);
+    upgrade_lot_quantity(r);
     if (open_dbf()) {
       add_grid();
       if (doinit) {
