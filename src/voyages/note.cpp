@@ -7,10 +7,8 @@
 #include <QVBoxLayout>
 
 #include "app/keltrav.h"
-#include "app/window_call.h"
 #include "data/locks.h"
 #include "data/own_open.h"
-#include "data/postings.h"
 #include "platform/msg/msg.h"
 #include "platform/xbase/error.h"
 #include "platform/xbase/table.h"
@@ -18,6 +16,7 @@
 #include "ui/edt.h"
 #include "voyages/place_voyage_window.h"
 #include "voyages/voyage_link.h"
+#include "voyages/voyage_record.h"
 
 namespace kelt {
 
@@ -143,9 +142,7 @@ void note::reload() {
     own_open voyages(r, "VOYAGE", {.year = year_});
     if (!voyages.is_open()) return;
     xb::table& t = voyages.table();
-    t.set_order("KOD_VOY");
-    const std::string key = tag_key(t, {{"kod_voy", kod_voy_}});
-    if (t.seek(xb::value(key)) && t.text("kod_voy") == key && !t.deleted()) {
+    if (seek_voyage_key(t, kod_voy_)) {
       show_voyage(t.text("vessel"), t.text("num_voy"), t.memo("notes"));
     } else {
       show_none();
@@ -162,10 +159,7 @@ void note::write() {
     own_open voyages(r, "VOYAGE", {.year = year_});
     if (!voyages.is_open()) return;
     xb::table& t = voyages.table();
-    t.set_order("KOD_VOY");
-    const std::string key = tag_key(t, {{"kod_voy", kod_voy_}});
-    if (t.seek(xb::value(key)) && t.text("kod_voy") == key && !t.deleted() &&
-        rec_lock(r, voyages.alias())) {
+    if (seek_voyage_key(t, kod_voy_) && rec_lock(r, voyages.alias())) {
       // Locking read the row again: another user may have removed it meanwhile.
       if (!t.deleted()) {
         t.put("notes", xb::value(stored(Edit1->toPlainText(), r.strend)));

@@ -5,6 +5,7 @@
 #include "data/postings.h"
 #include "platform/xbase/table.h"
 #include "platform/xbase/text.h"
+#include "voyages/voyage_record.h"
 
 namespace kelt {
 
@@ -64,13 +65,6 @@ rows_outcome delete_postings(run& r, std::string_view kod_voy) {
   return rows_outcome::done;
 }
 
-// Puts the table on the voyage record of that key; false when it is not there.
-bool on_voyage(xb::table& t, std::string_view kod_voy) {
-  t.set_order("KOD_VOY");
-  const std::string key = tag_key(t, {{"kod_voy", kod_voy}});
-  return t.seek(xb::value(key)) && t.text("kod_voy") == key && !t.deleted();
-}
-
 }  // namespace
 
 std::string voyage_delete_warning(std::string_view vessel, std::string_view num_voy) {
@@ -100,7 +94,7 @@ voyage_delete_result voyage_delete(run& r, std::string_view kod_voy) {
     return result;
   }
   xb::table& v = voyages.table();
-  if (!on_voyage(v, kod_voy)) return result;
+  if (!seek_voyage_key(v, kod_voy)) return result;
 
   struct step {
     const char* table;
@@ -127,7 +121,7 @@ voyage_delete_result voyage_delete(run& r, std::string_view kod_voy) {
   }
 
   // Last the voyage itself, which another user may have removed meanwhile.
-  if (on_voyage(v, kod_voy)) {
+  if (seek_voyage_key(v, kod_voy)) {
     if (!rec_lock(r, voyages.alias())) {
       result.outcome = voyage_delete_outcome::stopped;
       result.stopped_at = "VOYAGE";

@@ -19,6 +19,8 @@
 #include "ui/list_grid.h"
 #include "voyage_fixture.h"
 #include "voyages/operat.h"
+#include "voyages/place_voyage_window.h"
+#include "voyages/voyage_window_place.h"
 
 namespace kelt::testing {
 namespace {
@@ -97,6 +99,15 @@ TEST_F(note_test, shows_the_current_voyage_and_follows_the_list) {
   EXPECT_EQ(utf8(window->windowTitle()), "m/v ANNA Voy 7 NOTES");
   EXPECT_EQ(shown(), "laycan 12/14\nowners to advise");
   EXPECT_TRUE(window->windowFlags() & Qt::WindowStaysOnTopHint);
+  // Beside the voyage list, as high as it is made, at least 300 wide.
+  const QRect main = app.main_window()->geometry();
+  const voyage_frame beside{.main_width = main.width(),
+                            .list_width = list->width(),
+                            .border = sizing_border(*list),
+                            .window_width = window->width() + 2 * sizing_border(*list)};
+  EXPECT_EQ(window->x(), main.x() + voyage_window_left(beside));
+  EXPECT_EQ(window->minimumHeight(), window->maximumHeight());
+  EXPECT_EQ(window->minimumWidth(), 300);
   EXPECT_FALSE(window->waschanged);
   // Leaving without a change asks nothing.
   leave();
