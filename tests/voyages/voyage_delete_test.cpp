@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "child_process.h"
+#include "ui/list_grid.h"
 #include "voyage_fixture.h"
 #include "voyages/new_voyage.h"
 #include "voyages/operat.h"
@@ -198,10 +199,12 @@ void removed_by_other_user(const std::string& voyages) {
 TEST_F(voyage_delete_test, a_voyage_another_user_removed_is_told_and_nothing_is_deleted) {
   operat* list = open_list();
   ASSERT_NE(list, nullptr);
+  // The user highlights BERTA's voyage; ANNA's stays current and another user removes it.
+  QTest::keyClick(list->grid_kls1, Qt::Key_Down);
   removed_by_other_user(path_of("VOYAGE"));
   m.clear();
   remove_voyage(list);
-  // No warning for a voyage that is not there, and the table's row is not taken instead.
+  // No warning for a voyage that is not there, and the highlighted row is not taken instead.
   EXPECT_THAT(m.boxes, ElementsAre(msg::box{"Keltravenor", voyage_delete_gone_text(),
                                             msg::icon::stop, msg::buttons::ok}));
   EXPECT_THAT(keys("VOYAGE", "kod_voy"), ElementsAre("V002"));
