@@ -147,6 +147,21 @@ TEST_P(voyage_delete_lots, the_voyage_goes_with_its_rows_and_everything_else_sta
 
 INSTANTIATE_TEST_SUITE_P(lot_costing, voyage_delete_lots, ::testing::Bool());
 
+TEST_F(voyage_delete_test, the_last_voyage_of_the_list_gives_way_to_the_one_before) {
+  operat* list = open_list();
+  ASSERT_NE(list, nullptr);
+  QTest::keyClick(list->grid_kls1, Qt::Key_Down);
+  QTest::keyClick(list->grid_kls1, Qt::Key_Return);
+  ASSERT_EQ(utf8(list->mkod_voy()), "V002");
+  m.answers = {msg::answer::ok, msg::answer::ok};
+  remove_voyage(list);
+  EXPECT_THAT(m.texts(), ElementsAre("BERTA Voy 12 Will Be Deleted ...",
+                                     "All Data Of BERTA Voy 12 Will Be Lost ..."));
+  EXPECT_THAT(keys("VOYAGE", "kod_voy"), ElementsAre("V001"));
+  EXPECT_EQ(utf8(list->mkod_voy()), "V001");
+  EXPECT_EQ(utf8(list->TxVessel->text()), "ANNA");
+}
+
 TEST_F(voyage_delete_test, cancel_at_either_warning_deletes_nothing) {
   const std::vector<std::vector<msg::answer>> cases = {{msg::answer::cancel},
                                                        {msg::answer::ok, msg::answer::cancel}};
