@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/xbase/table.h"
@@ -55,6 +56,8 @@ class fixt_acc_sums {
   fixt_acc_sums(run& r, fixt_info f, std::string typ_list);
 
   const fixt_info& fixture() const { return f_; }
+  // The fixture read again (its voyage year may have come meanwhile); its fixed rate is kept.
+  void set_fixture(fixt_info f) { f_ = std::move(f); }
   // The display currency, the fixture's freight currency.
   const std::string& cur() const { return f_.frtcur; }
   const std::string& typ_list() const { return typ_list_; }
