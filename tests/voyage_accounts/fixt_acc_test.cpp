@@ -24,6 +24,8 @@
 #include "fixtures/list_carg.h"
 #include "test_clock.h"
 #include "ui/double_label.h"
+#include "ui/yes_no.h"
+#include "voyage_accounts/ed_exp.h"
 #include "voyage_accounts/list_frt_acc.h"
 
 namespace kelt::testing {
@@ -340,6 +342,35 @@ TEST_F(fixt_acc_test, commissions_final_balance_and_remittance) {
   EXPECT_NE(documents_standin::shown[0].text.find("Balance due to Owners favour, USD"),
             std::string::npos);
   EXPECT_TRUE(m.boxes.empty());
+}
+
+TEST_F(fixt_acc_test, credits_are_edited_and_added_through_the_posting_editor) {
+  chart("2005");
+  book_posts({{"Z001", "Z", "PR", "R", 5000, "", "F", "Advance"}});
+  fixt_acc& w = open();
+  view(w, 'Z');
+  QStringList titles;
+  bool save = false;
+  modal_watch watch([&](QWidget* d) {
+    auto* e = qobject_cast<ed_exp*>(d);
+    ASSERT_NE(e, nullptr);
+    titles << e->windowTitle();
+    QTest::mouseClick(save ? e->Yes_no1->save_button() : e->Yes_no1->cancel_button(),
+                      Qt::LeftButton);
+  });
+  w.pageframe1()->setCurrentIndex(1);
+  EXPECT_EQ(w.pageframe1()->currentIndex(), 0) << "back on the list";
+  EXPECT_EQ(w.akodes(), std::vector<std::string>{"Z001"}) << "a cancelled editor changes nothing";
+
+  // A new credit proposed from the cargo line: its gross freight.
+  save = true;
+  w.pageframe1()->setCurrentIndex(2);
+  EXPECT_EQ(titles, (QStringList{"<< EDIT >> CREDIT Fixt", "<< ADD >> CREDIT Fixt"}));
+  ASSERT_EQ(w.akodes().size(), 2u);
+  const QTreeWidgetItem* current = w.list_frt_acc1->ListExpens->currentItem();
+  ASSERT_NE(current, nullptr);
+  EXPECT_EQ(current->text(0), "Freight 25000.000 MT at 4.00 U") << "the new row is selected";
+  EXPECT_EQ(w.tops[3]->text(), "105000.00");
 }
 
 }  // namespace
