@@ -135,8 +135,12 @@ void receiv_com::gen_com() {
 }
 
 bool receiv_com::is_hire_host() const {
-  const QWidget* host = window();
-  return host && host->objectName().toUpper().startsWith(QStringLiteral("FORMHIRE"));
+  // The hire window may hold the panel on a page of its own or inside the main window: any
+  // window it lies in counts.
+  for (const QWidget* w = parentWidget(); w; w = w->parentWidget()) {
+    if (w->objectName().toUpper().startsWith(QStringLiteral("FORMHIRE"))) return true;
+  }
+  return false;
 }
 
 void receiv_com::chartreccom() {

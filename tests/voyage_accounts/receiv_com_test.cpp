@@ -473,6 +473,40 @@ TEST_F(receiv_com_test, in_a_hire_window_the_time_charter_of_its_year_is_marked)
   EXPECT_EQ(p.received(), 900);
 }
 
+TEST_F(receiv_com_test, a_posting_another_user_deleted_meanwhile_is_listed_no_more) {
+  posting_in("2005", "K001", "Z", "RC", "C001", 300, "first");
+  receiv_com& p = fixture_accounting(1250);
+  {
+    auto t = xb::table::open(path_of("EXPENS"));
+    t->go_top();
+    t->remove();
+  }
+  m.answers.push_back(msg::answer::yes);
+  press_del(p, 0);
+  EXPECT_EQ(m.count(), 1u);  // the question only
+  EXPECT_TRUE(listed(p).empty());
+  EXPECT_TRUE(mark("C001"));
+}
+
+TEST_F(receiv_com_test, the_mark_waits_while_another_user_holds_the_fixture) {
+  hire = std::make_unique<host_window>(app, "FORMHIRE", "hire");
+  receiv_com& p = *hire->panel;
+  p.myear = "2004";
+  p.mkod_chart = "T001";
+  p.mfixtn = "0007";
+  set_up(p, 800);
+  xb::session other;
+  xb::table& t = other.open(path_of("CHART", "2004"));
+  t.go_top();
+  ASSERT_TRUE(t.try_lock());
+  m.on_inkey = [&t](int n) {
+    if (n == 2) t.unlock();
+  };
+  p.cmdgen->click();
+  EXPECT_EQ(wait_texts(), std::vector<std::string>{"Waiting Record ... Waiting Record ..."});
+  EXPECT_FALSE(mark("T001", "2004"));
+}
+
 TEST_F(receiv_com_test, the_mark_is_left_when_the_book_is_closed_or_on_another_fixture) {
   receiv_com& p = fixture_accounting(1250);
   book->mkod_fix = "C002";
