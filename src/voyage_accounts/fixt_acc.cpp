@@ -28,6 +28,7 @@
 #include "voyage_accounts/fixt_acc_sums.h"
 #include "voyage_accounts/fixt_rem.h"
 #include "voyage_accounts/list_frt_acc.h"
+#include "voyage_accounts/receiv_com.h"
 
 namespace kelt {
 
@@ -154,8 +155,9 @@ void fixt_acc::build() {
   bottom->addLayout(side);
   layout->addLayout(bottom);
 
-  receiv_com1 = new QWidget(this);
+  receiv_com1 = new receiv_com(app_, this);
   receiv_com1->setObjectName(QStringLiteral("receiv_com1"));
+  receiv_com1->oform = host_slot;
   layout->addWidget(receiv_com1);
 
   setFixedWidth(643);
@@ -203,6 +205,11 @@ void fixt_acc::init_expens() {
   list_carg1->setEnabled(single);
   for (char c : {'F', 'I', 'E'}) view_button(c)->setEnabled(single);
   labcur->set_text(shown(f.frtcur));
+  receiv_com1->myear = std::string(xb::trim(app_.state().cur_year_fixt));
+  receiv_com1->mkod_chart = f.kod_chart;
+  receiv_com1->mvessel = f.vessel;
+  receiv_com1->mfixtn = f.fixtn;
+  receiv_com1->refresh_com(false);
   swi_typlist(QString::fromStdString(mr_kod_), true);
 }
 
@@ -252,8 +259,10 @@ void fixt_acc::fill_tops() {
   set_estimate(sums_->estimate);
 }
 
+// The panel's "Commission Estimated"; an estimate marks the fixture while nothing was received.
 void fixt_acc::set_estimate(double estimate) {
-  (void)estimate;
+  receiv_com1->set_estimate(estimate);
+  if (estimate != 0) receiv_com1->chartreccom();
 }
 
 void fixt_acc::refresh_exp(bool modi_top) {

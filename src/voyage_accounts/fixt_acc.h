@@ -31,6 +31,7 @@ class gen_notes;
 class keltrav;
 class list_carg;
 class list_frt_acc;
+class receiv_com;
 
 class fixt_acc : public QWidget, public exp_list_host {
   Q_OBJECT
@@ -75,7 +76,7 @@ class fixt_acc : public QWidget, public exp_list_host {
   QTreeWidget* listfrtrec = nullptr;
   list_carg* list_carg1 = nullptr;
   gen_notes* gen_notes1 = nullptr;
-  QWidget* receiv_com1 = nullptr;
+  receiv_com* receiv_com1 = nullptr;
   QPushButton* cmdview = nullptr;
   QPushButton* cmdcommiss = nullptr;
   QPushButton* cmdfinal = nullptr;

@@ -27,6 +27,7 @@
 #include "ui/yes_no.h"
 #include "voyage_accounts/ed_exp.h"
 #include "voyage_accounts/list_frt_acc.h"
+#include "voyage_accounts/receiv_com.h"
 
 namespace kelt::testing {
 namespace {
@@ -206,6 +207,12 @@ class fixt_acc_test : public ui_test {
     l->setFocus();
     QTest::keyClick(l, Qt::Key_Delete);
   }
+  // The fixture's mark "commission estimated, none received".
+  bool commission_mark() {
+    auto t = xb::table::open(path_of("CHART"));
+    t->go_top();
+    return t->logic("notreccm");
+  }
   std::vector<std::string> left(const char* year = "2005") {
     std::vector<std::string> v;
     auto t = xb::table::open(path_of("EXPENS", year));
@@ -224,9 +231,15 @@ TEST_F(fixt_acc_test, opens_on_the_summary_of_the_books_fixture) {
   chart("2005");
   book_posts({{"E001", "D", "AG", "G", 300},
               {"Z001", "Z", "PR", "R", 5000, "", "F", "Advance"},
-              {"S001", "S", "PM", "G", 1200, "", "F", "Refund"}});
+              {"S001", "S", "PM", "G", 1200, "", "F", "Refund"},
+              {"C001", "Z", "RC", "R", 900, "001", "C", "Rcvd Comm Fixt 0042"}});
   fixt_acc& w = open();
   EXPECT_EQ(w.windowTitle(), "ANNA Fixture No 0042");
+  // The received commission is the panel's: the cargo line's estimate beside it.
+  EXPECT_EQ(w.receiv_com1->ListComRec->topLevelItemCount(), 1);
+  EXPECT_EQ(w.receiv_com1->received(), 900);
+  EXPECT_EQ(w.receiv_com1->estimate(), 1250);
+  EXPECT_FALSE(commission_mark()) << "commission was received";
   EXPECT_EQ(w.width(), 643);
   EXPECT_TRUE(w.view_button('R')->isChecked());
   EXPECT_EQ(column(w.list_frt_acc1->ListExpens, 0),
@@ -269,6 +282,8 @@ TEST_F(fixt_acc_test, the_voyages_other_year_is_listed_but_not_deleted) {
   EXPECT_EQ(w.akodes(), (std::vector<std::string>{"Z009", "Z001"})) << "the voyage's year first";
   EXPECT_EQ(texts(w.tops), (QStringList{"0.00", "0.00", "300.00", "5000.00", "0.00"}))
       << "the book's year's payments replace those of the voyage's year";
+  EXPECT_EQ(w.receiv_com1->estimate(), 1250);
+  EXPECT_TRUE(commission_mark()) << "estimated and none received";
 
   press_delete(w, 0);
   EXPECT_TRUE(m.boxes.empty()) << "a row of the other year asks nothing";
