@@ -388,6 +388,51 @@ TEST_F(fixt_acc_test, credits_are_edited_and_added_through_the_posting_editor) {
   EXPECT_EQ(w.tops[3]->text(), "105000.00");
 }
 
+TEST_F(fixt_acc_test, the_freight_view_lists_the_receipts_of_the_cargo_lines) {
+  chart("2005");
+  r.kod_bank = "BANK";
+  book_posts({{"F001", "F", "FR", "R", 10000}, {"F002", "F", "BANK", "C", 30}});
+  // Both on the cargo line, the bank charges deducted from the receipt.
+  {
+    auto t = xb::table::open(path_of("EXPENS"));
+    for (t->go_top(); !t->eof(); t->skip()) {
+      t->put("kod_act", xb::value(std::string("L001")));
+      t->put("qty", xb::value(t->recno() == 1 ? 10.0 : 0.0));
+      if (t->recno() == 2) t->put("pp_kod", xb::value(std::string("F001")));
+    }
+  }
+  fixt_acc& w = open();
+  view(w, 'F');
+  EXPECT_TRUE(w.listfrtrec->isVisible());
+  EXPECT_FALSE(w.list_frt_acc1->isVisible());
+  ASSERT_EQ(w.listfrtrec->topLevelItemCount(), 1);
+  EXPECT_EQ(w.listfrtrec->headerItem()->text(9), "Net, USD");
+  EXPECT_EQ(w.listfrtrec->topLevelItem(0)->text(4), "     9970.00 USD");
+  EXPECT_EQ(w.akodes(), std::vector<std::string>{"F001"});
+  EXPECT_EQ(w.captions[0]->text(), "Gross");
+  EXPECT_EQ(w.footer[0]->text(), "10000.00");
+  EXPECT_EQ(w.footer[1]->text(), "30.00");
+  EXPECT_EQ(w.footer[2]->text(), "9970.00");
+  EXPECT_EQ(w.tops[0]->text(), "10000.00");
+  view(w, 'R');
+  EXPECT_TRUE(w.list_frt_acc1->isVisible());
+  EXPECT_FALSE(w.listfrtrec->isVisible());
+}
+
+TEST_F(fixt_acc_test, an_agency_book_leaves_out_the_voyage_views) {
+  chart("2005");
+  add_rows(path_of("CH_AG"), {{{"kod_chart", "CH01"}, {"dunodm", 777.0}}});
+  book.emplace(app);
+  book->kind = QStringLiteral("A");
+  ASSERT_EQ(app.dosinglform("fixt_acc"), "OPEN");
+  fixt_acc& w = *window();
+  for (char c : {'F', 'I', 'E'}) EXPECT_FALSE(w.view_button(c)->isEnabled()) << c;
+  for (char c : {'Z', 'R', 'S'}) EXPECT_TRUE(w.view_button(c)->isEnabled()) << c;
+  EXPECT_EQ(w.list_carg1->listcount(), 0);
+  EXPECT_TRUE(w.list_carg_row().isEmpty());
+  EXPECT_EQ(w.receiv_com1->estimate(), 777);
+}
+
 }  // namespace
 }  // namespace kelt::testing
 
