@@ -22,8 +22,13 @@ double round2(double v) {
   return xb::round_half_away(v, 2);
 }
 
-// Line breaks of a memo as blanks, a CR LF pair as one.
-std::string one_line(std::string_view s) {
+std::string trimmed(std::string_view s) {
+  return std::string(xb::trim_right(s));
+}
+
+}  // namespace
+
+std::string memo_line(std::string_view s) {
   std::string out;
   for (size_t i = 0; i < s.size(); ++i) {
     if (s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n') ++i;
@@ -31,12 +36,6 @@ std::string one_line(std::string_view s) {
   }
   return out;
 }
-
-std::string trimmed(std::string_view s) {
-  return std::string(xb::trim_right(s));
-}
-
-}  // namespace
 
 bool same_item(std::string_view typ, std::string_view code) {
   return !xb::is_blank(code) && same_code(typ, code);
@@ -133,7 +132,7 @@ std::string fixt_acc_sums::item_name(std::string_view typ) {
 std::string fixt_acc_sums::item_text(const xb::table& t, size_t notes_width, bool fixed) {
   const std::string section = trimmed(t.text("r_kod"));
   if (section == posting::section::payments_out || section == posting::section::payments_in) {
-    return one_line(t.memo("notes")).substr(0, notes_width);
+    return memo_line(t.memo("notes")).substr(0, notes_width);
   }
   const std::string kind = trimmed(t.text("typ_frei"));
   const std::string name = item_name(t.text("typ"));

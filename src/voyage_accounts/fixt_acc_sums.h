@@ -125,6 +125,9 @@ class fixt_acc_sums {
   bool items_read_ = false;
 };
 
+// A memo on one line: its line breaks as blanks, a CR LF pair as one.
+std::string memo_line(std::string_view memo);
+
 // Whether two item codes are the same item; a blank code is no item and matches nothing.
 bool same_item(std::string_view typ, std::string_view code);
 

@@ -42,14 +42,6 @@ std::string lower(std::string s) {
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return s;
 }
-std::string one_line(std::string_view s) {
-  std::string out;
-  for (size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n') ++i;
-    out += s[i] == '\r' || s[i] == '\n' ? ' ' : s[i];
-  }
-  return out;
-}
 
 // The lines of the remittance below its head, and the sums they add up to.
 class rem_body {
@@ -167,7 +159,7 @@ std::string rem_body::owners_note(xb::table& t) {
                              t.dat("dat_exp").text(),
                          28) +
                      amount12(t.num("amount")) + " " + trimmed(t.text("cur"));
-  const std::string notes = trimmed(one_line(t.memo("notes")));
+  const std::string notes = trimmed(memo_line(t.memo("notes")));
   if (!notes.empty()) note += r_.strend + "   (" + lower(notes) + ")";
   return note;
 }

@@ -10,6 +10,7 @@
 
 #include "../data/data_dir_fixture.h"
 #include "data/roe.h"
+#include "fixt_data.h"
 #include "platform/xbase/rows.h"
 #include "platform/xbase/text.h"
 
@@ -51,11 +52,7 @@ class fixt_acc_sums_test : public testing::data_dir {
                        {{"typ", "BU"}, {"acc_name", "BUNKERS FUEL OIL"}},
                        {{"typ", "CMAN"}, {"acc_name", "MANAGEMENT COMMISSION"}},
                        {{"typ", "RC"}, {"acc_name", "COMMISSION RECEIVED"}}});
-    append_to("CH_CARG", {{{"kod_line", "L001"},
-                           {"kod_chart", "CH01"},
-                           {"grfrt", 100000.0},
-                           {"cmduno", 1.25},
-                           {"dunor", 1.0}}});
+    append_to("CH_CARG", {testing::coal_line()});
   }
   fixt_info fixture(const char* year_voy = "2005", const char* cur = "USD") const {
     fixt_info f;

@@ -21,6 +21,7 @@
 #include "../ui/ui_fixture.h"
 #include "app/window_call.h"
 #include "data/roe.h"
+#include "fixt_data.h"
 #include "fixtures/list_carg.h"
 #include "test_clock.h"
 #include "ui/double_label.h"
@@ -125,19 +126,7 @@ class fixt_acc_test : public ui_test {
                              {"own_exp", "G"},
                              {"kuda", "F"}}});
     add_rows(path_of("CARGO"), {{{"kod_cargo", "C001"}, {"name_cargo", "COAL"}}});
-    add_rows(path_of("CH_CARG"), {{{"kod_line", "L001"},
-                                   {"kod_chart", "CH01"},
-                                   {"cargo", "C001"},
-                                   {"cqtty", 25000.0},
-                                   {"cunit", "MT"},
-                                   {"frtrat", 4.0},
-                                   {"frtcur", "USD"},
-                                   {"frtun", "MT"},
-                                   {"grfrt", 100000.0},
-                                   {"cmchr", 2.5},
-                                   {"cmduno", 1.25},
-                                   {"cmoth", 1.25},
-                                   {"dunor", 1.0}}});
+    add_rows(path_of("CH_CARG"), {coal_line()});
   }
   ~fixt_acc_test() override {
     delete window();

@@ -9,6 +9,7 @@
 
 #include "../data/data_dir_fixture.h"
 #include "data/roe.h"
+#include "fixt_data.h"
 #include "platform/xbase/rows.h"
 #include "platform/xbase/text.h"
 #include "test_clock.h"
@@ -83,21 +84,7 @@ class fixt_rem_test : public testing::data_dir {
         "FIRM",
         {{{"fkey", "OWN1"}, {"name", "NORDIC OWNERS"}, {"address", "1 Quay Street\r\nOslo\r\n"}}});
     append_to("INV_SET", {{{"inv_id", "FIXT_BAL"}, {"inv_txt", templ}}});
-    append_to("CH_CARG", {{{"kod_line", "L001"},
-                           {"kod_chart", "CH01"},
-                           {"cargo", "C001"},
-                           {"cqtty", 25000.0},
-                           {"cunit", "MT"},
-                           {"frtrat", 4.0},
-                           {"frtcur", "USD"},
-                           {"frtun", "MT"},
-                           {"grfrt", 100000.0},
-                           {"cmchr", 2.5},
-                           {"cmduno", 1.25},
-                           {"cmoth", 1.25},
-                           {"debit_note", "DN-7"},
-                           {"klp1", "P001"},
-                           {"kdp1", "P002"}}});
+    append_to("CH_CARG", {testing::coal_line()});
   }
   ~fixt_rem_test() override { r.areas.close_all(); }
 
