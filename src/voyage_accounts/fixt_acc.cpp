@@ -22,6 +22,7 @@
 #include "fixtures/gen_notes.h"
 #include "fixtures/list_carg.h"
 #include "platform/msg/msg.h"
+#include "platform/xbase/field_codec.h"
 #include "platform/xbase/text.h"
 #include "ui/double_label.h"
 #include "voyage_accounts/ed_exp.h"
@@ -265,14 +266,25 @@ void fixt_acc::set_estimate(double estimate) {
   if (estimate != 0) receiv_com1->chartreccom();
 }
 
+// The footer, the top totals and the final balance's button after a refill; with the fixture
+// gone from the book they show nothing.
+void fixt_acc::show_sums(bool modi_top) {
+  const std::array<double, 3> f = sums_ ? sums_->footer() : std::array<double, 3>{};
+  for (size_t i = 0; i < f.size(); ++i) footer[i]->setText(amount_text(f[i]));
+  if (sums_ && modi_top) fill_tops();
+  cmdfinal->setEnabled(sums_ && mr_kod_ == "R" && xb::round_half_away(sums_->balance(), 2) != 0);
+  tell_missing_rate();
+}
+
 void fixt_acc::refresh_exp(bool modi_top) {
   QTreeWidget* list = list_frt_acc1->ListExpens;
   list->clear();
   akodes_.clear();
   years_.clear();
-  if (!seek_fixture()) return;
-  sums_->refresh_exp(mr_kod_, modi_top);
-  for (const fixt_row& row : sums_->rows) {
+  const bool found = seek_fixture();
+  if (found) sums_->refresh_exp(mr_kod_, modi_top);
+  if (!found) sums_.reset();
+  for (const fixt_row& row : sums_ ? sums_->rows : std::vector<fixt_row>{}) {
     auto* item = new QTreeWidgetItem(list);
     for (size_t c = 0; c < row.columns.size(); ++c) {
       item->setText(static_cast<int>(c), shown(row.columns[c]));
@@ -281,20 +293,19 @@ void fixt_acc::refresh_exp(bool modi_top) {
     akodes_.push_back(row.p_kod);
     years_.push_back(row.year);
   }
-  const std::array<double, 3> f = sums_->footer();
-  for (size_t i = 0; i < f.size(); ++i) footer[i]->setText(amount_text(f[i]));
-  if (modi_top) fill_tops();
-  cmdfinal->setEnabled(mr_kod_ == "R" && xb::round_half_away(sums_->balance(), 2) != 0);
-  tell_missing_rate();
+  show_sums(modi_top);
 }
 
 void fixt_acc::refresh_frt(bool modi_top) {
   listfrtrec->clear();
   akodes_.clear();
   years_.clear();
-  if (!seek_fixture()) return;
-  sums_->refresh_frt(modi_top);
-  for (const fixt_receipt_row& row : sums_->receipts) {
+  if (seek_fixture()) {
+    sums_->refresh_frt(modi_top);
+  } else {
+    sums_.reset();
+  }
+  for (const fixt_receipt_row& row : sums_ ? sums_->receipts : std::vector<fixt_receipt_row>{}) {
     auto* item = new QTreeWidgetItem(listfrtrec);
     for (size_t c = 0; c < row.columns.size(); ++c) {
       item->setText(static_cast<int>(c), shown(row.columns[c]));
@@ -302,11 +313,7 @@ void fixt_acc::refresh_frt(bool modi_top) {
     akodes_.push_back(row.p_kod);
     years_.push_back(row.year);
   }
-  const std::array<double, 3> f = sums_->footer();
-  for (size_t i = 0; i < f.size(); ++i) footer[i]->setText(amount_text(f[i]));
-  if (modi_top) fill_tops();
-  cmdfinal->setEnabled(false);
-  tell_missing_rate();
+  show_sums(modi_top);
 }
 
 void fixt_acc::refresh_bot() {

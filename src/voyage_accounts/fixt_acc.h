@@ -89,6 +89,7 @@ class fixt_acc : public QWidget, public exp_list_host {
   void place();
   bool seek_fixture();
   void fill_tops();
+  void show_sums(bool modi_top);
   void tell_missing_rate();
   void page_chosen(int index);
   void edit_row();

@@ -255,6 +255,13 @@ TEST_F(fixt_acc_test, opens_on_the_summary_of_the_books_fixture) {
   EXPECT_TRUE(w.pageframe1()->isTabEnabled(1));
   EXPECT_TRUE(w.cmdcommiss->isEnabled());
   EXPECT_TRUE(m.boxes.empty());
+
+  // A book that stands on no fixture any more: nothing is listed or summed.
+  book->current = "CH99";
+  view(w, 'R');
+  EXPECT_TRUE(w.akodes().empty());
+  EXPECT_EQ(w.footer[0]->text(), "0.00");
+  EXPECT_FALSE(w.cmdfinal->isEnabled());
 }
 
 TEST_F(fixt_acc_test, the_voyages_other_year_is_listed_but_not_deleted) {
