@@ -59,7 +59,6 @@ receiv_com::receiv_com(keltrav& app, QWidget* parent)
   setObjectName(QStringLiteral("receiv_com"));
   com_mark->setObjectName(QStringLiteral("com_mark"));
   com_mark->setVisible(false);
-  cur_heading->set_text(shown(xb::trim(app.state().spr.spr_cur)));
 
   for (const char* p : {"COMMISSION RECEIVED LIST", "EDIT", "ADD"}) pageframe1->addTab(p);
   pageframe1->setObjectName(QStringLiteral("pageframe1"));

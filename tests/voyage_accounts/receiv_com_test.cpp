@@ -25,6 +25,7 @@
 #include "app/window_call.h"
 #include "data/postings.h"
 #include "test_clock.h"
+#include "ui/double_label.h"
 #include "ui/txt.h"
 #include "ui/yes_no.h"
 #include "voyage_accounts/ed_exp.h"
@@ -141,6 +142,19 @@ class receiv_com_test : public ui_test {
     p.mfixtn = "0042";
     set_up(p, est);
     show_active(*acc);
+    return p;
+  }
+  // A hire window on time charter T001 of 2004 with its commission estimate of 800.00.
+  receiv_com& hire_window() {
+    hire = std::make_unique<host_window>(app, "FORMHIRE", "hire");
+    receiv_com& p = *hire->panel;
+    p.oform = "oFormHire";
+    p.myear = "2004";
+    p.mkod_chart = "T001";
+    p.mvessel = "SEA LION";
+    p.mfixtn = "0007";
+    set_up(p, 800);
+    show_active(*hire);
     return p;
   }
   static void set_up(receiv_com& p, double est) {
@@ -289,6 +303,12 @@ TEST_F(receiv_com_test, generating_twice_books_two_postings_and_the_mark_goes_of
   // The list shows no amounts: only the total does.
   EXPECT_TRUE(p.ListComRec->isColumnHidden(3));
   EXPECT_TRUE(p.ListComRec->isColumnHidden(4));
+  EXPECT_EQ(utf8(p.cur_heading->text()), "USD");
+  EXPECT_EQ(utf8(p.firm_heading->text()), "DUNO");
+  EXPECT_EQ(utf8(p.cmdgen->toolTip()), "Generate Commission Received");
+  std::vector<std::string> pages;
+  for (int i = 0; i < p.pageframe1->count(); ++i) pages.push_back(utf8(p.pageframe1->tabText(i)));
+  EXPECT_EQ(pages, (std::vector<std::string>{"COMMISSION RECEIVED LIST", "EDIT", "ADD"}));
 }
 
 TEST_F(receiv_com_test, an_empty_estimate_books_nothing_and_leaves_the_mark_off) {
@@ -446,15 +466,7 @@ TEST_F(receiv_com_test, in_a_hire_window_the_time_charter_of_its_year_is_marked)
   ASSERT_TRUE(book->find_chart());
   const uint32_t book_row = chart.recno();
 
-  hire = std::make_unique<host_window>(app, "FORMHIRE", "hire");
-  receiv_com& p = *hire->panel;
-  p.oform = "oFormHire";
-  p.myear = "2004";
-  p.mkod_chart = "T001";
-  p.mvessel = "SEA LION";
-  p.mfixtn = "0007";
-  set_up(p, 800);
-  show_active(*hire);
+  receiv_com& p = hire_window();
   EXPECT_TRUE(mark("T001", "2004"));
 
   p.cmdgen->click();
@@ -489,12 +501,7 @@ TEST_F(receiv_com_test, a_posting_another_user_deleted_meanwhile_is_listed_no_mo
 }
 
 TEST_F(receiv_com_test, the_mark_waits_while_another_user_holds_the_fixture) {
-  hire = std::make_unique<host_window>(app, "FORMHIRE", "hire");
-  receiv_com& p = *hire->panel;
-  p.myear = "2004";
-  p.mkod_chart = "T001";
-  p.mfixtn = "0007";
-  set_up(p, 800);
+  receiv_com& p = hire_window();
   xb::session other;
   xb::table& t = other.open(path_of("CHART", "2004"));
   t.go_top();
