@@ -132,14 +132,14 @@ class fixt_rem_test : public testing::data_dir {
     append_to("EXPENS", rows);
   }
 
-  // A receipt of the whole freight with its deductions, a demurrage claim, an expense and an
-  // owners' expense at the port call, a credit and a long debt.
+  // A receipt of the whole freight with its deductions, a demurrage claim in euro, an expense
+  // and an owners' expense at the port call, a credit and a long debt.
   void one_of_each() {
     book({{"F001", "F", "FR", "R", 100000, "001", "", "", "L001", "USD", day1, "", "F", 100},
           {"F002", "F", "CCHR", "C", 2500, "001", "", "", "L001", "USD", day1, "F001"},
           {"F003", "F", "CMAN", "C", 1250, "001", "", "", "L001", "USD", day1, "F001"},
           {"F004", "F", "BANK", "C", 30, "001", "", "", "L001", "USD", day1, "F001"},
-          {"D001", "R", "DM", "R", 800, "001", "", "", "A001", "USD", day2},
+          {"D001", "R", "DM", "R", 800, "001", "", "", "A001", "EUR", day2},
           {"E001", "D", "AG", "G", 300, "001", "", "", "A001"},
           {"E003", "D", "AG", "O", 800, "", "", "", "A001", "EUR"},
           {"Z001", "Z", "PR", "R", 5000, "", "F", "Freight\r\nadvance"},
@@ -207,7 +207,8 @@ TEST_F(fixt_rem_test, remittance_of_a_fixture_with_its_voyage) {
       pad(" 1.25% Commission To KELT SHIPPING", 44) + "     1250.00",
       pad("Bank Charges ", 44) + "       30.00",
       "",
-      pad("DEMURRAGE 07.03.2005 ROTTERDAM", 56) + "      800.00",
+      // In another currency than the remittance's: its own amount named.
+      pad("DEMURRAGE 800.00 EUR 07.03.2005 ROTTERDAM", 56) + "     1000.00",
       pad("Freight advance 05.03.2005", 56) + "     5000.00",
       "",
       "LESS:",
@@ -218,9 +219,9 @@ TEST_F(fixt_rem_test, remittance_of_a_fixture_with_its_voyage) {
       pad("s at Rotterdam 05.03.2005", 44),
       std::string(44, ' ') + seps(24),
       "",
-      pad("TOTAL, USD", 44) + "     5080.00   105800.00",
+      pad("TOTAL, USD", 44) + "     5080.00   106000.00",
       "",
-      pad("Balance due to Owners favour, USD", 56) + "   100720.00",
+      pad("Balance due to Owners favour, USD", 56) + "   100920.00",
       std::string(56, ' ') + "============",
       std::string(60, ' ') + "E.& O.E.",
       "",
