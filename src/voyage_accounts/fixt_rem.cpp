@@ -21,8 +21,8 @@ namespace {
 
 constexpr size_t expense_width = 44;  // the text before an expense amount
 constexpr size_t income_width = 56;   // the text before an income amount
-constexpr size_t piece = 44;          // a posting's text is written in pieces of this length
-constexpr int max_pieces = 5;
+constexpr size_t chunk = 44;          // a posting's text is written in lines of this length
+constexpr int max_chunks = 5;
 
 std::string pad(std::string s, size_t width) {
   s.resize(width, ' ');
@@ -144,8 +144,8 @@ void rem_body::ordinary(xb::table& t, const std::string& year, bool income_step)
   const double amount = xb::round_half_away(s_.display(t), 2);
   const std::string text = posting_text(t, year);
   const size_t width = income_step && side == posting::side::income ? income_width : expense_width;
-  for (int i = 0; i < max_pieces; ++i) {
-    const std::string part = i * piece < text.size() ? text.substr(i * piece, piece) : "";
+  for (int i = 0; i < max_chunks; ++i) {
+    const std::string part = i * chunk < text.size() ? text.substr(i * chunk, chunk) : "";
     if (part.empty()) break;
     lines.push_back(pad(part, width) + (i == 0 ? amount12(amount) : std::string()));
   }
