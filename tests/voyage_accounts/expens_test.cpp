@@ -16,6 +16,7 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QtTest/QTest>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -254,7 +255,9 @@ TEST_F(expens_test, opens_on_the_route_s_selected_call_and_follows_a_double_clic
         {"E002", "D", "A001", day(3), "O", "OWNX", 200},
         {"E003", "D", "A002", day(12), "G", "DUES", 700},
         {"E004", "R", "A001", day(4), "R", "DEMR", 5000},
-        {"E005", "B", "A001", day(2), "G", "BUNK", 25000, "", "V001", 100}});
+        {"E005", "B", "A001", day(2), "G", "BUNK", 25000, "", "V001", 100},
+        // Of a port call that no longer exists.
+        {"E006", "D", "A009", day(20), "G", "DUES", 50}});
   expens& w = open();
   EXPECT_EQ(w.width(), 464);
   EXPECT_GE(w.minimumHeight(), 242);
@@ -300,9 +303,10 @@ TEST_F(expens_test, opens_on_the_route_s_selected_call_and_follows_a_double_clic
       rows(w.list_exp_voy1),
       (std::vector<strings>{{"ROTTERDAM", "PORT DUES", " 02.03.2005", "", "     1200.00"},
                             {"ROTTERDAM", "     OWNERS ITEMS", " 03.03.2005", "", "      200.00"},
-                            {"ANTWERP", "PORT DUES", " 12.03.2005", "", "      700.00"}}));
-  EXPECT_EQ(footer(w), (std::vector<double>{1900, 200, 1700}));
-  EXPECT_EQ(tops(w), (std::vector<double>{1900, 0, 0, 0, 5000, 25000}));
+                            {"ANTWERP", "PORT DUES", " 12.03.2005", "", "      700.00"},
+                            {"", "PORT DUES", " 20.03.2005", "", "       50.00"}}));
+  EXPECT_EQ(footer(w), (std::vector<double>{1950, 200, 1750}));
+  EXPECT_EQ(tops(w), (std::vector<double>{1950, 0, 0, 0, 5000, 25000}));
 
   // A double click on a call brings the window back to that call.
   double_click(route_list, 0);
@@ -311,6 +315,11 @@ TEST_F(expens_test, opens_on_the_route_s_selected_call_and_follows_a_double_clic
   EXPECT_TRUE(w.pages->isTabEnabled(expens::page_add));
   EXPECT_EQ(utf8(w.mkod_act()), "A001");
   EXPECT_EQ(column(w.list_exp_prt1, 0), (strings{"PORT DUES", "     OWNERS ITEMS"}));
+
+  // It lives only beside the route window.
+  app.slot("route")->close();
+  flush_deletes();
+  EXPECT_EQ(app.slot("expens"), nullptr);
 }
 
 TEST_F(expens_test, demurrage_commissions_point_to_the_claim_read_before_them) {
@@ -539,10 +548,28 @@ TEST_F(expens_test, a_saved_bunker_purchase_reprices_the_bunker_before_the_resul
             w.list_exp_prt1->ListExpens->topLevelItem(0));
   EXPECT_EQ(tops(w)[5], 35000);
   EXPECT_DOUBLE_EQ(voyage_number("V001", "ep_bunk1"), 250);
+  EXPECT_FALSE(std::filesystem::exists(path_of("PEXP2005"))) << "no databank row for bunker";
   // The result was computed with the new price: computing it again changes nothing.
   const double net = voyage_number("V001", "net_inc");
   call_window(app, "operat", "refresh_inc");
   EXPECT_EQ(voyage_number("V001", "net_inc"), net);
+
+  // From the voyage's list as well; the window goes back to the voyage page.
+  w.pages->setCurrentIndex(expens::page_voyage);
+  modal_watch again([](QWidget* dialog) {
+    ed_exp* e = editor(dialog);
+    ASSERT_TRUE(e);
+    auto* bunk = dynamic_cast<ed_exp_bunk*>(e->edit_exp_add);
+    ASSERT_NE(bunk, nullptr);
+    type(bunk->txtprice, "450");
+    e->Yes_no1->save_button()->click();
+  });
+  QApplication::processEvents();  // the list of the voyage laid out once shown
+  double_click(w.list_exp_voy1->ListExpens, 0);
+  EXPECT_EQ(again.seen(), 1);
+  EXPECT_EQ(w.pages->currentIndex(), expens::page_voyage);
+  EXPECT_EQ(column(w.list_exp_voy1, 4), strings{"    45000.00"});
+  EXPECT_DOUBLE_EQ(voyage_number("V001", "ep_bunk1"), 300);
 }
 
 TEST_F(expens_test, an_added_port_cost_is_selected_and_written_into_the_databank) {
