@@ -4,7 +4,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMainWindow>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
@@ -17,6 +16,8 @@
 #include "common/run.h"
 #include "data/expens_upgrade.h"
 #include "data/postings.h"
+#include "platform/msg/msg.h"
+#include "platform/xbase/error.h"
 #include "platform/xbase/text.h"
 #include "ui/double_label.h"
 #include "ui/txt.h"
@@ -24,7 +25,6 @@
 #include "voyage_accounts/frt_voyage.h"
 #include "voyage_accounts/list_exp_prt.h"
 #include "voyage_accounts/list_exp_voy.h"
-#include "voyages/voyage_window_place.h"
 
 namespace kelt {
 
@@ -50,6 +50,16 @@ txt* amount_field(QWidget* parent) {
   f->setFocusPolicy(Qt::NoFocus);
   f->set_value(xb::value(0.0));
   return f;
+}
+
+// An engine failure is shown as a stop message and leaves the window as it stands.
+template <class F>
+void guarded(run& r, F&& work) {
+  try {
+    work();
+  } catch (const xb::xbase_error& e) {
+    msg::current().stop(e.what(), r.prg_name);
+  }
 }
 
 void show_amount(txt* f, double n) {
@@ -141,16 +151,7 @@ expens::expens(keltrav& app, QWidget* parent)
   connect(ComGen, &QPushButton::clicked, this, [this] { gen_commiss(); });
 
   // At the top of the main window, beside the voyage list when both fit.
-  if (const QMainWindow* main = app.main_window()) {
-    const QRect inner = main->geometry();
-    const QWidget* operat = app.slot("operat");
-    const int border = operat ? (operat->frameGeometry().width() - operat->width()) / 2 : 0;
-    const voyage_frame f{.main_width = inner.width(),
-                         .list_width = operat ? operat->width() : 0,
-                         .border = border,
-                         .window_width = width() + 2 * border};
-    move(inner.x() + voyage_window_left(f), inner.y());
-  }
+  place_beside_voyage_list(app, *this, 0);
 
   refresh_bot();
   init_expens();
@@ -213,8 +214,11 @@ void expens::init_expens() {
       const QString status =
           call_window(app_, route_slot, "list_column", {2})->toString().trimmed();
       caption = voyage + " " + port;
-      const std::string agent = exp_agent(r, v->text("y_chart"), v->text("kod_chart"),
-                                          xb::utf8_to_cp1252(status.toStdString()));
+      std::string agent;
+      guarded(r, [&] {
+        agent = exp_agent(r, v->text("y_chart"), v->text("kod_chart"),
+                          xb::utf8_to_cp1252(status.toStdString()));
+      });
       if (!agent.empty()) caption += " " + shown(agent);
     }
   } else {
@@ -238,11 +242,14 @@ void expens::refresh_exp(bool modi_top) {
     // Old years gain the counterparty column before any posting is read or edited.
     upgrade_postings_to_firm(r, r.cur_year);
     if (modi_top) refresh_top();
-    const exp_listing l = list_expenses(r, {.year = r.cur_year,
-                                            .kod_voy = v->text("kod_voy"),
-                                            .section = mr_kod_,
-                                            .kod_act = port ? mkod_act_ : std::string(),
-                                            .voyage_level = !port});
+    exp_listing l;
+    guarded(r, [&] {
+      l = list_expenses(r, {.year = r.cur_year,
+                            .kod_voy = v->text("kod_voy"),
+                            .section = mr_kod_,
+                            .kod_act = port ? mkod_act_ : std::string(),
+                            .voyage_level = !port});
+    });
     for (const exp_row& row : l.rows) {
       auto* item = new QTreeWidgetItem(list->ListExpens);
       const QStringList columns =
@@ -270,8 +277,10 @@ void expens::refresh_top() {
   xb::table* v = frt_current_voyage(app_);
   std::array<double, 6> totals{};
   if (v) {
-    totals = exp_top_totals(r, r.cur_year, v->text("kod_voy"),
-                            type_list_ == port_level ? mkod_act_ : std::string());
+    guarded(r, [&] {
+      totals = exp_top_totals(r, r.cur_year, v->text("kod_voy"),
+                              type_list_ == port_level ? mkod_act_ : std::string());
+    });
   }
   for (size_t i = 0; i < totals.size(); ++i) show_amount(top_totals[i], totals[i]);
 }
@@ -418,7 +427,8 @@ void expens::gen_commiss() {
   if (type_list_ != port_level || mr_kod_ != posting::section::demurrage) return;
   const demur_call c = call_of();
   if (c.kod_voy.empty()) return;
-  kelt::gen_commiss(app_.state(), c);
+  run& r = app_.state();
+  guarded(r, [&] { kelt::gen_commiss(r, c); });
   refresh_exp(false);
   call_window(app_, route_slot, "refresh_inc");
 }
@@ -427,7 +437,8 @@ void expens::to_databank() {
   const demur_call c = call_of();
   if (c.kod_voy.empty()) return;
   const exp_footer f = footer_of(mr_kod_, sums_);
-  kelt::to_databank(app_.state(), c, mr_kod_, f.net);
+  run& r = app_.state();
+  guarded(r, [&] { kelt::to_databank(r, c, mr_kod_, f.net); });
 }
 
 namespace {

@@ -3,7 +3,6 @@
 #include <QEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QMainWindow>
 #include <QTabBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -18,7 +17,6 @@
 #include "voyage_accounts/ed_frt.h"
 #include "voyage_accounts/frt_store.h"
 #include "voyage_accounts/frt_voyage.h"
-#include "voyages/voyage_window_place.h"
 
 namespace kelt {
 
@@ -72,16 +70,7 @@ freight::freight(keltrav& app, QWidget* parent)
   connect(list_frt, &QTreeWidget::itemDoubleClicked, this, [this] { edit_receipt(); });
   list_frt->installEventFilter(this);
 
-  if (const QMainWindow* main = app.main_window()) {
-    const QRect inner = main->geometry();
-    const QWidget* operat = app.slot("operat");
-    const int border = operat ? (operat->frameGeometry().width() - operat->width()) / 2 : 0;
-    const voyage_frame f{.main_width = inner.width(),
-                         .list_width = operat ? operat->width() : 0,
-                         .border = border,
-                         .window_width = width() + 2 * border};
-    move(inner.x() + voyage_window_left(f), inner.y() + 55);
-  }
+  place_beside_voyage_list(app, *this, 55);
 }
 
 void freight::init_frei() {

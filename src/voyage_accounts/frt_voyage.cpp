@@ -1,8 +1,12 @@
 #include "voyage_accounts/frt_voyage.h"
 
+#include <QMainWindow>
+#include <QWidget>
+
 #include "app/keltrav.h"
 #include "app/window_call.h"
 #include "platform/xbase/text.h"
+#include "voyages/voyage_window_place.h"
 
 namespace kelt {
 
@@ -16,6 +20,19 @@ xb::table* frt_current_voyage(keltrav& app) {
   if (!t || t->eof() || t->bof() || t->deleted()) return nullptr;
   if (xb::trim_right(t->text("kod_voy")) != xb::trim_right(key)) return nullptr;
   return t;
+}
+
+void place_beside_voyage_list(keltrav& app, QWidget& w, int top) {
+  const QMainWindow* main = app.main_window();
+  if (!main) return;
+  const QRect inner = main->geometry();
+  const QWidget* operat = app.slot("operat");
+  const int border = operat ? (operat->frameGeometry().width() - operat->width()) / 2 : 0;
+  const voyage_frame f{.main_width = inner.width(),
+                       .list_width = operat ? operat->width() : 0,
+                       .border = border,
+                       .window_width = w.width() + 2 * border};
+  w.move(inner.x() + voyage_window_left(f), inner.y() + top);
 }
 
 }  // namespace kelt

@@ -472,22 +472,58 @@ TEST_F(expens_test, demurrage_from_the_voyage_list_shows_the_voyage_s_claims) {
 TEST_F(expens_test, del_asks_by_item_or_port_and_deletes_the_one_posting) {
   struct step {
     bool voyage_level;
+    int button;  // 1 D/A, 6 BUNKER
     int row;
     msg::answer answer;
     std::string question;
     strings left;
+    size_t listed;
+    double end_price;  // of bunker type 1 afterwards
   };
   for (const step& s : std::vector<step>{
-           {false, 1, msg::answer::yes, "Delete      OWNERS ITEMS ?", {"E001", "E003"}},
-           {false, 0, msg::answer::no, "Delete PORT DUES ?", {"E001", "E002", "E003"}},
-           {true, 2, msg::answer::yes, "Delete ANTWERP ?", {"E001", "E002"}},
+           {false,
+            1,
+            1,
+            msg::answer::yes,
+            "Delete      OWNERS ITEMS ?",
+            {"E001", "E003", "E004"},
+            1,
+            0},
+           {false,
+            1,
+            0,
+            msg::answer::no,
+            "Delete PORT DUES ?",
+            {"E001", "E002", "E003", "E004"},
+            2,
+            0},
+           {true, 1, 2, msg::answer::yes, "Delete ANTWERP ?", {"E001", "E002", "E004"}, 2, 0},
+           // A bunker purchase at either level: 100 t at 150 left in stock.
+           {false,
+            6,
+            0,
+            msg::answer::yes,
+            "Delete IFO PURCHASE  100.000 MT ?",
+            {"E001", "E002", "E003"},
+            0,
+            150},
+           {true, 6, 0, msg::answer::yes, "Delete ROTTERDAM ?", {"E001", "E002", "E003"}, 0, 150},
        }) {
     SCOPED_TRACE(s.question);
+    add_rows(make("EXPENS"), {});
+    {
+      auto t = xb::table::open(path_of("VOYAGE"));
+      t->go(1);
+      t->put("ep_bunk1", xb::value(0.0));
+      t->put("net_inc", xb::value(0.0));
+    }
     book({{"E001", "D", "A001", day(2), "G", "DUES", 1200},
           {"E002", "D", "A001", day(3), "O", "OWNX", 200},
-          {"E003", "D", "A002", day(12), "G", "DUES", 700}});
+          {"E003", "D", "A002", day(12), "G", "DUES", 700},
+          {"E004", "B", "A001", day(2), "G", "BUNK", 25000, "", "V001", 100}});
     expens& w = open();
     if (s.voyage_level) w.pages->setCurrentIndex(expens::page_voyage);
+    w.sections[size_t(s.button - 1)]->click();
     exp_list* list = w.visible_list();
     m.answers.push_back(s.answer);
     list->ListExpens->setCurrentItem(list->ListExpens->topLevelItem(s.row));
@@ -498,15 +534,16 @@ TEST_F(expens_test, del_asks_by_item_or_port_and_deletes_the_one_posting) {
     strings left;
     for (const auto& [key, parent] : links()) left.push_back(key);
     EXPECT_EQ(left, s.left);
-    EXPECT_EQ(w.akodes().size(), s.voyage_level ? s.left.size() : s.left.size() - 1)
-        << "listed again";
-    // The voyage result stored after a deletion.
+    EXPECT_EQ(w.akodes().size(), s.listed) << "listed again";
+    EXPECT_DOUBLE_EQ(voyage_number("V001", "ep_bunk1"), s.end_price);
     if (s.answer == msg::answer::yes) {
-      EXPECT_NE(voyage_number("V001", "net_inc"), 0);
+      // The result stored after the deletion, with the new bunker price.
+      const double net = voyage_number("V001", "net_inc");
+      call_window(app, "operat", "refresh_inc");
+      EXPECT_EQ(voyage_number("V001", "net_inc"), net);
     }
     voyages->close();
     flush_deletes();
-    add_rows(make("EXPENS"), {});
   }
 }
 
