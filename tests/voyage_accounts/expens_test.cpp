@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
@@ -186,6 +187,11 @@ class expens_test : public ui_test {
   }
   // A user's double click on a row of a list.
   static void double_click(QTreeWidget* l, int row) {
+    // A list just shown takes its place and lays out its rows first.
+    if (QLayout* layout = l->window()->layout()) layout->activate();
+    for (int i = 0; i < 200 && l->visualItemRect(l->topLevelItem(row)).isEmpty(); ++i) {
+      QTest::qWait(5);
+    }
     const QRect cell = l->visualItemRect(l->topLevelItem(row));
     QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, cell.center());
     QTest::mouseDClick(l->viewport(), Qt::LeftButton, {}, cell.center());
@@ -567,18 +573,22 @@ TEST_F(expens_test, a_saved_bunker_purchase_reprices_the_bunker_before_the_resul
   EXPECT_EQ(w.pages->currentIndex(), expens::page_port);
   EXPECT_EQ(voyage_number("V001", "ep_bunk1"), 0) << "nothing recomputed";
 
+  // A double click on the purchase, a new price typed and saved; the editors seen.
+  auto reprice = [](QTreeWidget* list, const QString& price) {
+    modal_watch watch([&price](QWidget* dialog) {
+      ed_exp* e = editor(dialog);
+      ASSERT_TRUE(e);
+      EXPECT_EQ(e->mode(), exp_mode::voyage);
+      auto* bunk = dynamic_cast<ed_exp_bunk*>(e->edit_exp_add);
+      ASSERT_NE(bunk, nullptr);
+      type(bunk->txtprice, price);
+      e->Yes_no1->save_button()->click();
+    });
+    double_click(list, 0);
+    return watch.seen();
+  };
   // 100 t at 150 in stock and 100 t bought at 350: the end price 250.
-  modal_watch watch([](QWidget* dialog) {
-    ed_exp* e = editor(dialog);
-    ASSERT_TRUE(e);
-    EXPECT_EQ(e->mode(), exp_mode::voyage);
-    auto* bunk = dynamic_cast<ed_exp_bunk*>(e->edit_exp_add);
-    ASSERT_NE(bunk, nullptr);
-    type(bunk->txtprice, "350");
-    e->Yes_no1->save_button()->click();
-  });
-  double_click(w.list_exp_prt1->ListExpens, 0);
-  EXPECT_EQ(watch.seen(), 1);
+  EXPECT_EQ(reprice(w.list_exp_prt1->ListExpens, "350"), 1);
   EXPECT_EQ(w.pages->currentIndex(), expens::page_port);
   EXPECT_EQ(column(w.list_exp_prt1, 5), strings{"    35000.00"});
   EXPECT_EQ(w.list_exp_prt1->ListExpens->currentItem(),
@@ -593,17 +603,7 @@ TEST_F(expens_test, a_saved_bunker_purchase_reprices_the_bunker_before_the_resul
 
   // From the voyage's list as well; the window goes back to the voyage page.
   w.pages->setCurrentIndex(expens::page_voyage);
-  modal_watch again([](QWidget* dialog) {
-    ed_exp* e = editor(dialog);
-    ASSERT_TRUE(e);
-    auto* bunk = dynamic_cast<ed_exp_bunk*>(e->edit_exp_add);
-    ASSERT_NE(bunk, nullptr);
-    type(bunk->txtprice, "450");
-    e->Yes_no1->save_button()->click();
-  });
-  QApplication::processEvents();  // the list of the voyage laid out once shown
-  double_click(w.list_exp_voy1->ListExpens, 0);
-  EXPECT_EQ(again.seen(), 1);
+  EXPECT_EQ(reprice(w.list_exp_voy1->ListExpens, "450"), 1);
   EXPECT_EQ(w.pages->currentIndex(), expens::page_voyage);
   EXPECT_EQ(column(w.list_exp_voy1, 4), strings{"    45000.00"});
   EXPECT_DOUBLE_EQ(voyage_number("V001", "ep_bunk1"), 300);
@@ -665,7 +665,7 @@ TEST_F(expens_test, generate_commissions_books_on_the_call_s_claim) {
 TEST_F(expens_test, an_old_year_gains_the_counterparty_column_with_every_row_kept) {
   std::vector<xb::field_def> fields;
   for (const xb::field_def& f : find_table("EXPENS")->fields.fields()) {
-    if (f.name != "to_firm") fields.push_back(f);
+    if (f.name != "TO_FIRM") fields.push_back(f);  // names are upper case
   }
   old_file("EXPENS", xb::structure(fields),
            {{{"p_kod", "E001"},
