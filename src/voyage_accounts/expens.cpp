@@ -120,14 +120,15 @@ expens::expens(keltrav& app, QWidget* parent)
   ComGen->setToolTip(QStringLiteral("Generate Commissions"));
   ComGen->setAutoDefault(false);
   ComGen->setText(QStringLiteral("Generate Commissions"));
+  // The commissions' button beside the section buttons, under the top totals.
+  top->addWidget(ComGen, 2, 0, 1, 6, Qt::AlignLeft);
   auto* foot = new QHBoxLayout;
   foot->setContentsMargins(0, 0, 0, 0);
   foot->setSpacing(3);
-  foot->addWidget(ComGen);
   foot->addStretch();
   for (auto [label, amount] : {std::pair{labgross, txtgross}, std::pair{labmiddle, txtmiddle},
                                std::pair{labnet, txtnet}}) {
-    amount->setFixedWidth(96);
+    amount->setFixedWidth(90);
     foot->addWidget(label);
     foot->addWidget(amount);
   }

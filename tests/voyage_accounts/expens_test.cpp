@@ -267,6 +267,7 @@ TEST_F(expens_test, opens_on_the_route_s_selected_call_and_follows_a_double_clic
   expens& w = open();
   EXPECT_EQ(w.width(), 464);
   EXPECT_GE(w.minimumHeight(), 242);
+  EXPECT_LE(w.layout()->minimumSize().width(), 464) << "nothing cut off at the fixed width";
   EXPECT_EQ(utf8(w.windowTitle()), "ANNA Voy 7 ROTTERDAM North sea agency")
       << "the load port's agent of the first cargo line";
   EXPECT_EQ(utf8(w.mr_kod()), "D");
