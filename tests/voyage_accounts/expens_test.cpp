@@ -474,6 +474,18 @@ TEST_F(expens_test, demurrage_from_the_voyage_list_shows_the_voyage_s_claims) {
   press("ComDem");
   EXPECT_EQ(w.akodes(), (strings{"R001", "R002"}));
   EXPECT_EQ(utf8(w.labmiddle->text()), "Commis");
+
+  // And when the window was not open.
+  w.close();
+  flush_deletes();
+  ASSERT_EQ(app.slot("expens"), nullptr);
+  press("ComDem");
+  auto* again = qobject_cast<expens*>(app.slot("expens"));
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(utf8(again->type_list()), "VOYAGE");
+  EXPECT_EQ(utf8(again->windowTitle()), "ANNA Voy 7");
+  EXPECT_EQ(again->akodes(), (strings{"R001", "R002"}));
+  EXPECT_EQ(utf8(again->labmiddle->text()), "Commis");
 }
 
 TEST_F(expens_test, del_asks_by_item_or_port_and_deletes_the_one_posting) {
