@@ -1,8 +1,5 @@
 #include "voyage_accounts/payves_list.h"
 
-#include <filesystem>
-#include <system_error>
-
 #include "data/catalogue.h"
 #include "data/locks.h"
 #include "data/own_open.h"
@@ -17,16 +14,6 @@
 namespace kelt {
 
 namespace {
-
-void erase_files(const std::string& dbf) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  for (const char* ext : {".dbf", ".DBF", ".fpt", ".FPT", ".cdx", ".CDX"}) {
-    fs::path other(dbf);
-    other.replace_extension(ext);
-    fs::remove(other, ec);
-  }
-}
 
 std::vector<xb::tag_def> list_tags() {
   std::vector<xb::tag_def> tags;
@@ -80,28 +67,15 @@ std::string payves_delete_question(const payves_row& row) {
          std::string(xb::trim(row.cur)) + " ?";
 }
 
-payves_list::payves_list(run& r) : r_(r) {
-  std::string path;
-  try {
-    path = create_tmp_file(r_, 'C', ".dbf");
-    xb::table::create(path, c_expens_fields());
-  } catch (const xb::xbase_error& e) {
-    if (!path.empty()) erase_files(path);
-    msg::current().stop("Work Table Can't Be Made ...\n" + std::string(e.what()), r_.prg_name);
-    return;
-  }
-  // nal_ophi tells the user when the table cannot be opened.
-  if (!nal_ophi(r_, 0, path, list_tags(), true, 5, true, std::string(alias))) {
-    erase_files(path);
-    return;
-  }
-  path_ = path;
-}
+payves_list::payves_list(run& r)
+    : r_(r),
+      path_(make_tmp_table(r, 'C', c_expens_fields(), list_tags(), "Work Table",
+                           std::string(alias))) {}
 
 payves_list::~payves_list() {
   if (!made()) return;
   if (table()) r_.areas.close(alias);
-  erase_files(path_);
+  erase_tmp_table(path_);
 }
 
 xb::table* payves_list::table() const {
