@@ -416,7 +416,13 @@ bool payves::eventFilter(QObject* watched, QEvent* e) {
 namespace {
 const bool registered = [] {
   register_window("payves", {[](keltrav& app, const std::string&) -> QWidget* {
-                    return new payves(app, app.main_window());
+                    auto* w = new payves(app, app.main_window());
+                    // Without its list table (the user was told) the window does not open.
+                    if (!w->list_table().made()) {
+                      delete w;
+                      return nullptr;
+                    }
+                    return w;
                   }});
   return true;
 }();

@@ -362,6 +362,14 @@ TEST_F(payves_test, preview_prints_the_list_as_filtered_and_sorted_with_its_tota
   EXPECT_LT(p.find("31.12.2005"), p.find("01.01.2005")) << "in the order shown";
 }
 
+TEST_F(payves_test, without_its_list_table_the_window_does_not_open) {
+  r.dir_tmp = dir("NO_TMP");
+  EXPECT_EQ(app.dosinglform("payves"), "");
+  EXPECT_EQ(app.slot("payves"), nullptr);
+  ASSERT_EQ(m.count(), 1u);
+  EXPECT_THAT(m.last().text, ::testing::StartsWith("Work Table Can't Be Made ..."));
+}
+
 TEST_F(payves_test, closing_the_window_erases_its_list_table) {
   payves& w = open();
   const std::string path = w.list_table().path();
