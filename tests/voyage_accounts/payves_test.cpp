@@ -362,6 +362,31 @@ TEST_F(payves_test, preview_prints_the_list_as_filtered_and_sorted_with_its_tota
   EXPECT_LT(p.find("31.12.2005"), p.find("01.01.2005")) << "in the order shown";
 }
 
+TEST_F(payves_test, beside_the_voyage_list_it_opens_to_its_right_when_both_fit) {
+  QWidget voyage_list;  // a stand-in in the voyage list's slot
+  voyage_list.setGeometry(10, 60, 300, 400);
+  show_active(voyage_list);
+  app.set_slot("operat", &voyage_list);
+  const int border = (voyage_list.frameGeometry().width() - voyage_list.width()) / 2;
+  struct case_ {
+    int main_width;
+    bool beside;
+  };
+  for (const case_& c : {case_{1400, true}, case_{800, false}}) {
+    SCOPED_TRACE(c.main_width);
+    app.main_window()->setGeometry(20, 40, c.main_width, 900);
+    ASSERT_EQ(app.dosinglform("payves"), "OPEN");
+    QWidget* w = app.slot("payves");
+    ASSERT_NE(w, nullptr);
+    // Right of the list and its borders, else flush with the main window's right edge.
+    EXPECT_EQ(w->pos(),
+              QPoint(c.beside ? 20 + 300 + 2 * border : 20 + c.main_width - w->width() - 2 * border,
+                     40 + 55));
+    delete w;
+  }
+  app.set_slot("operat", nullptr);
+}
+
 TEST_F(payves_test, without_its_list_table_the_window_does_not_open) {
   r.dir_tmp = dir("NO_TMP");
   EXPECT_EQ(app.dosinglform("payves"), "");
