@@ -215,34 +215,36 @@ class receiv_com_test : public ui_test {
     r.spr.spr_p_comrec = 2;
     r.spr.spr_passw = "ADM";
   }
-  // Answers the password window and the posting editor as they open, noting each in events:
-  // the password typed (or refused), the editor given an amount and saved.
-  std::unique_ptr<modal_watch> answer(const char* password, const char* amount) {
-    return std::make_unique<modal_watch>([this, password, amount](QWidget* w) {
-      if (auto* pw = qobject_cast<passw_window*>(w)) {
-        events.push_back("password");
-        if (!password) {
-          pw->close();
-          return;
-        }
-        QTest::keyClicks(pw->field(), QString::fromLatin1(password));
-        QTest::keyClick(pw->field(), Qt::Key_Return);
-      } else if (auto* e = qobject_cast<ed_exp*>(w)) {
-        events.push_back("editor " + utf8(e->windowTitle()));
-        if (!amount) {
-          e->Yes_no1->cancel_button()->click();
-          return;
-        }
-        QApplication::setActiveWindow(e);
-        EXPECT_TRUE(QTest::qWaitForWindowActive(e));
-        QLineEdit* f = e->edit_exp->txtam;
-        f->setFocus(Qt::TabFocusReason);
-        f->selectAll();
-        QTest::keyClicks(f, QString::fromLatin1(amount));
-        QTest::keyClick(f, Qt::Key_Return);
-        QTest::mouseClick(e->Yes_no1->save_button(), Qt::LeftButton);
+  // Answers the password window and the posting editor whenever one opens, noting each in
+  // events: the password typed (refused while none is given), the amount typed and saved
+  // (cancelled while none is given). A window no step expected is answered all the same.
+  void answer(QWidget* w) {
+    if (auto* pw = qobject_cast<passw_window*>(w)) {
+      events.push_back("password");
+      if (password.empty()) {
+        pw->close();
+        return;
       }
-    });
+      QTest::keyClicks(pw->field(), QString::fromStdString(password));
+      QTest::keyClick(pw->field(), Qt::Key_Return);
+    } else if (auto* e = qobject_cast<ed_exp*>(w)) {
+      events.push_back("editor");
+      if (amount.empty()) {
+        e->Yes_no1->cancel_button()->click();
+        return;
+      }
+      QApplication::setActiveWindow(e);
+      EXPECT_TRUE(QTest::qWaitForWindowActive(e));
+      QLineEdit* f = e->edit_exp->txtam;
+      f->setFocus(Qt::TabFocusReason);
+      f->selectAll();
+      QTest::keyClicks(f, QString::fromStdString(amount));
+      QTest::keyClick(f, Qt::Key_Return);
+      QTest::mouseClick(e->Yes_no1->save_button(), Qt::LeftButton);
+    } else {
+      events.push_back("window " + utf8(w->objectName()));
+      w->close();
+    }
   }
   void note_boxes() {
     m.on_show = [this](const msg::box& b) { events.push_back("box " + b.text); };
@@ -252,6 +254,8 @@ class receiv_com_test : public ui_test {
   std::unique_ptr<fixture_book> book;
   std::unique_ptr<host_window> acc, hire;
   std::vector<std::string> events;
+  std::string password, amount;
+  modal_watch watch{[this](QWidget* w) { answer(w); }};
 };
 
 TEST_F(receiv_com_test, generating_twice_books_two_postings_and_the_mark_goes_off_after_the_first) {
@@ -386,11 +390,11 @@ TEST_F(receiv_com_test, without_a_received_commission_item_nothing_is_listed_or_
                          msg::icon::stop, msg::buttons::ok};
   p.cmdgen->click();
   EXPECT_EQ(m.last(), refused);
-  const auto watch = answer(nullptr, "300");
+  amount = "300";
   p.pageframe1->setCurrentIndex(2);
   EXPECT_EQ(m.count(), 2u);
   EXPECT_EQ(m.last(), refused);
-  EXPECT_EQ(watch->seen(), 0);  // no editor was opened
+  EXPECT_TRUE(events.empty());  // no editor was opened
   EXPECT_EQ(p.pageframe1->currentIndex(), 0);
   EXPECT_EQ(postings().size(), 1u);
 }
@@ -398,10 +402,10 @@ TEST_F(receiv_com_test, without_a_received_commission_item_nothing_is_listed_or_
 TEST_F(receiv_com_test, add_and_edit_go_through_the_posting_editor_and_list_again) {
   posting_in("2005", "K001", "Z", "RC", "C001", 300, "first");
   receiv_com& p = fixture_accounting(1250);
-  auto watch = answer(nullptr, "200");
+  amount = "200";
   p.pageframe1->setCurrentIndex(2);
   EXPECT_EQ(p.pageframe1->currentIndex(), 0);
-  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events, std::vector<std::string>{"editor"});
   EXPECT_EQ(listed(p), (std::vector<std::string>{"first|01.02.2005|000 USD",
                                                  "Rcvd Comm Fixt 0042|14.03.2005|000 USD"}));
   EXPECT_EQ(p.received(), 500);
@@ -409,14 +413,13 @@ TEST_F(receiv_com_test, add_and_edit_go_through_the_posting_editor_and_list_agai
   EXPECT_EQ(postings().back(), "Z|RC|C001|200.00|Rcvd Comm Fixt 0042");
 
   // A double click edits the row under it, which is highlighted again after the list.
-  watch.reset();
-  watch = answer(nullptr, "250");
+  amount = "250";
   QTreeWidgetItem* second = p.ListComRec->topLevelItem(1);
   p.ListComRec->setCurrentItem(second);
   const QRect at = p.ListComRec->visualItemRect(second);
   QTest::mousePress(p.ListComRec->viewport(), Qt::LeftButton, {}, at.center());
   QTest::mouseDClick(p.ListComRec->viewport(), Qt::LeftButton, {}, at.center());
-  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(events, (std::vector<std::string>{"editor", "editor"}));
   EXPECT_EQ(p.received(), 550);
   EXPECT_EQ(p.ListComRec->currentItem(), p.ListComRec->topLevelItem(1));
   EXPECT_EQ(postings().back(), "Z|RC|C001|250.00|Rcvd Comm Fixt 0042");
@@ -430,7 +433,7 @@ TEST_F(receiv_com_test,
   note_boxes();
 
   {  // Refused, each action does nothing.
-    const auto watch = answer(nullptr, "200");
+    amount = "200";
     m.answers.push_back(msg::answer::yes);
     press_del(p, 0);
     p.cmdgen->click();
@@ -448,13 +451,12 @@ TEST_F(receiv_com_test,
   }
   {  // Granted: the editor opens after the password.
     events.clear();
-    const auto watch = answer("ADM", nullptr);
+    password = "ADM";
+    amount.clear();
     p.pageframe1->setCurrentIndex(1);
-    ASSERT_EQ(events.size(), 2u);
-    EXPECT_EQ(events[0], "password");
-    EXPECT_EQ(events[1].rfind("editor", 0), 0u);
+    EXPECT_EQ(events, (std::vector<std::string>{"password", "editor"}));
     p.cmdgen->click();
-    EXPECT_EQ(events.size(), 3u);
+    EXPECT_EQ(events, (std::vector<std::string>{"password", "editor", "password"}));
     EXPECT_EQ(postings().size(), 2u);
   }
 }
@@ -479,7 +481,7 @@ TEST_F(receiv_com_test, in_a_hire_window_the_time_charter_of_its_year_is_marked)
   EXPECT_EQ(chart.order(), "FIXTN");
 
   // A commission added by hand goes into the time charter's year too.
-  const auto watch = answer(nullptr, "100");
+  amount = "100";
   p.pageframe1->setCurrentIndex(2);
   EXPECT_EQ(postings("2004").size(), 2u);
   EXPECT_EQ(p.received(), 900);
