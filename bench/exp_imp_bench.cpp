@@ -9,11 +9,11 @@
 #include <map>
 #include <string>
 
+#include "bench_frame.h"
 #include "common/run.h"
 #include "data/exp_imp.h"
 #include "data/tables.h"
 #include "expens_data.h"
-#include "ms_reporter.h"
 #include "platform/msg/scripted.h"
 #include "platform/xbase/rows.h"
 #include "platform/xbase/table.h"
@@ -104,41 +104,28 @@ void export_year(benchmark::State& state, bool all) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   context c;
   ctx = &c;
-  c.dir = fs::temp_directory_path() / ("kelt_exp_imp_bench_" + std::to_string(getpid()));
-  fs::create_directories(c.dir);
-  int status = 0;
-  try {
-    std::fprintf(stderr, "generating %u voyages and %u postings in %s ...\n", kVoyages, kPostings,
-                 c.dir.c_str());
-    generate();
-    benchmark::RegisterBenchmark("export/select", export_year, false)
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(5);
-    benchmark::RegisterBenchmark("export/all", export_year, true)
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(5);
-    bench::ms_reporter rep;
-    benchmark::RunSpecifiedBenchmarks(&rep);
-    const auto select = rep.ms.find("export/select"), all = rep.ms.find("export/all");
-    if (select != rep.ms.end() && all != rep.ms.end()) {
-      std::printf("\nExport of one year: %u voyages, %u postings.\n", kVoyages, kPostings);
-      std::printf("%-44s %10s %12s\n", "run", "ms", "zip bytes");
-      std::printf("%-44s %10.1f %12ju\n", "Select Data (one vessel, one account)", select->second,
-                  c.archive_bytes["select"]);
-      std::printf("%-44s %10.1f %12ju\n", "ALL", all->second, c.archive_bytes["all"]);
-      std::printf("Select Data / ALL = %.2f (wanted: at most 2, and under 2000 ms)\n",
-                  select->second / all->second);
-    }
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "exp_imp_bench: %s\n", e.what());
-    status = 1;
-  }
-  std::error_code ec;
-  fs::remove_all(c.dir, ec);
-  benchmark::Shutdown();
-  return status;
+  return bench::run_program(
+      argc, argv, "exp_imp_bench",
+      [&](const fs::path& dir) {
+        c.dir = dir;
+        std::fprintf(stderr, "generating %u voyages and %u postings in %s ...\n", kVoyages,
+                     kPostings, dir.c_str());
+        generate();
+        bench::timed("export/select", 5, export_year, false);
+        bench::timed("export/all", 5, export_year, true);
+      },
+      [&](const bench::ms_times& t) {
+        const double* select = bench::time_of(t, "export/select");
+        const double* all = bench::time_of(t, "export/all");
+        if (!select || !all) return;
+        std::printf("\nExport of one year: %u voyages, %u postings.\n", kVoyages, kPostings);
+        std::printf("%-44s %10s %12s\n", "run", "ms", "zip bytes");
+        std::printf("%-44s %10.1f %12ju\n", "Select Data (one vessel, one account)", *select,
+                    c.archive_bytes["select"]);
+        std::printf("%-44s %10.1f %12ju\n", "ALL", *all, c.archive_bytes["all"]);
+        std::printf("Select Data / ALL = %.2f (wanted: at most 2, and under 2000 ms)\n",
+                    *select / *all);
+      });
 }

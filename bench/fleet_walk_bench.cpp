@@ -9,9 +9,9 @@
 #include <filesystem>
 #include <string>
 
+#include "bench_frame.h"
 #include "common/run.h"
 #include "data/catalogue.h"
-#include "ms_reporter.h"
 #include "platform/msg/scripted.h"
 #include "platform/xbase/env.h"
 #include "voyage_year.h"
@@ -61,42 +61,28 @@ void open_tables(benchmark::State& state) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   context c;
   ctx = &c;
-  c.dir = fs::temp_directory_path() / ("kelt_fleet_walk_bench_" + std::to_string(getpid()));
-  fs::create_directories(c.dir);
-  int status = 0;
-  try {
-    std::fprintf(stderr, "generating a year of 1000 voyages and 100000 postings in %s ...\n",
-                 c.dir.c_str());
-    bench::generate_voyage_year(c.r, c.dir);
-    c.r.areas.set_environment(c.clock);
-    benchmark::RegisterBenchmark("ticker/fleet_walk", fleet_walk)
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(5);
-    benchmark::RegisterBenchmark("baseline/open_tables", open_tables)
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(5);
-    bench::ms_reporter rep;
-    benchmark::RunSpecifiedBenchmarks(&rep);
-    const auto walk = rep.ms.find("ticker/fleet_walk");
-    const auto open = rep.ms.find("baseline/open_tables");
-    if (walk != rep.ms.end() && open != rep.ms.end()) {
-      std::printf("\nFleet walk over a year of 1000 voyages, 4000 calls, 100000 postings.\n");
-      std::printf("%-52s %10s\n", "run", "ms");
-      std::printf("%-52s %10.1f\n", "fleet walk and ticker rows (posit_walk)", walk->second);
-      std::printf("%-52s %10.1f\n", "opening the tables it reads", open->second);
-      std::printf("wanted: under 200 ms; vessels %zu, freight rows %zu\n", c.vessels, c.freight);
-    }
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "fleet_walk_bench: %s\n", e.what());
-    status = 1;
-  }
-  c.r.areas.close_all();
-  std::error_code ec;
-  fs::remove_all(c.dir, ec);
-  benchmark::Shutdown();
-  return status;
+  return bench::run_program(
+      argc, argv, "fleet_walk_bench",
+      [&](const fs::path& dir) {
+        c.dir = dir;
+        std::fprintf(stderr, "generating a year of 1000 voyages and 100000 postings in %s ...\n",
+                     dir.c_str());
+        bench::generate_voyage_year(c.r, dir);
+        c.r.areas.set_environment(c.clock);
+        bench::timed("ticker/fleet_walk", 5, fleet_walk);
+        bench::timed("baseline/open_tables", 5, open_tables);
+      },
+      [&](const bench::ms_times& t) {
+        const double* walk = bench::time_of(t, "ticker/fleet_walk");
+        const double* open = bench::time_of(t, "baseline/open_tables");
+        if (!walk || !open) return;
+        std::printf("\nFleet walk over a year of 1000 voyages, 4000 calls, 100000 postings.\n");
+        std::printf("%-52s %10s\n", "run", "ms");
+        std::printf("%-52s %10.1f\n", "fleet walk and ticker rows (posit_walk)", *walk);
+        std::printf("%-52s %10.1f\n", "opening the tables it reads", *open);
+        std::printf("wanted: under 200 ms; vessels %zu, freight rows %zu\n", c.vessels, c.freight);
+      },
+      [&] { c.r.areas.close_all(); });
 }

@@ -9,9 +9,9 @@
 #include <filesystem>
 #include <string>
 
+#include "bench_frame.h"
 #include "common/run.h"
 #include "data/catalogue.h"
-#include "ms_reporter.h"
 #include "platform/msg/scripted.h"
 #include "voyage_accounts/jour_frt.h"
 #include "voyage_accounts/jour_sum.h"
@@ -65,50 +65,34 @@ void open_tables(benchmark::State& state) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   context c;
   ctx = &c;
-  c.dir = fs::temp_directory_path() / ("kelt_journal_bench_" + std::to_string(getpid()));
-  fs::create_directories(c.dir);
-  int status = 0;
-  try {
-    std::fprintf(stderr, "generating a year of 1000 voyages and 100000 postings in %s ...\n",
-                 c.dir.c_str());
-    bench::generate_voyage_year(c.r, c.dir);
-    kelt::opn_basa(c.r, "VOYAGE", 0, false, 0, true);
-    benchmark::RegisterBenchmark("journal/freight_list", freight_list)
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(5);
-    benchmark::RegisterBenchmark("journal/summary", summary)
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(5);
-    benchmark::RegisterBenchmark("baseline/open_tables", open_tables)
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(5);
-    bench::ms_reporter rep;
-    benchmark::RunSpecifiedBenchmarks(&rep);
-    const auto frt = rep.ms.find("journal/freight_list");
-    const auto sum = rep.ms.find("journal/summary");
-    const auto open = rep.ms.find("baseline/open_tables");
-    if (frt != rep.ms.end() && sum != rep.ms.end() && open != rep.ms.end()) {
-      std::printf("\nJournal of a 60-voyage vessel in a year of 1000 voyages, 100000 postings.\n");
-      std::printf("%-52s %10s\n", "run", "ms");
-      std::printf("%-52s %10.1f\n", "freight list (jour_frt)", frt->second);
-      std::printf("%-52s %10.1f\n", "summary (jour_sum)", sum->second);
-      std::printf("%-52s %10.1f\n", "opening the tables they read", open->second);
-      std::printf("freight list + summary = %.1f ms (wanted: under 200 ms)\n",
-                  frt->second + sum->second);
-      std::printf("voyages %d, freight rows %zu, summary rows %zu\n", c.voyages, c.freight_rows,
-                  c.summary_rows);
-    }
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "journal_bench: %s\n", e.what());
-    status = 1;
-  }
-  c.r.areas.close_all();
-  std::error_code ec;
-  fs::remove_all(c.dir, ec);
-  benchmark::Shutdown();
-  return status;
+  return bench::run_program(
+      argc, argv, "journal_bench",
+      [&](const fs::path& dir) {
+        c.dir = dir;
+        std::fprintf(stderr, "generating a year of 1000 voyages and 100000 postings in %s ...\n",
+                     dir.c_str());
+        bench::generate_voyage_year(c.r, dir);
+        kelt::opn_basa(c.r, "VOYAGE", 0, false, 0, true);
+        bench::timed("journal/freight_list", 5, freight_list);
+        bench::timed("journal/summary", 5, summary);
+        bench::timed("baseline/open_tables", 5, open_tables);
+      },
+      [&](const bench::ms_times& t) {
+        const double* frt = bench::time_of(t, "journal/freight_list");
+        const double* sum = bench::time_of(t, "journal/summary");
+        const double* open = bench::time_of(t, "baseline/open_tables");
+        if (!frt || !sum || !open) return;
+        std::printf(
+            "\nJournal of a 60-voyage vessel in a year of 1000 voyages, 100000 postings.\n");
+        std::printf("%-52s %10s\n", "run", "ms");
+        std::printf("%-52s %10.1f\n", "freight list (jour_frt)", *frt);
+        std::printf("%-52s %10.1f\n", "summary (jour_sum)", *sum);
+        std::printf("%-52s %10.1f\n", "opening the tables they read", *open);
+        std::printf("freight list + summary = %.1f ms (wanted: under 200 ms)\n", *frt + *sum);
+        std::printf("voyages %d, freight rows %zu, summary rows %zu\n", c.voyages, c.freight_rows,
+                    c.summary_rows);
+      },
+      [&] { c.r.areas.close_all(); });
 }

@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "bench_frame.h"
 #include "common/run.h"
 #include "data/catalogue.h"
 #include "data/own_open.h"
 #include "data/tables.h"
 #include "expens_data.h"
-#include "ms_reporter.h"
 #include "platform/msg/scripted.h"
 #include "platform/xbase/rows.h"
 #include "platform/xbase/table.h"
@@ -127,46 +127,31 @@ void open_tables(benchmark::State& state) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   context c;
   ctx = &c;
-  c.dir = fs::temp_directory_path() / ("kelt_run_cost_bench_" + std::to_string(getpid()));
-  fs::create_directories(c.dir);
-  int status = 0;
-  try {
-    std::fprintf(stderr, "generating %d years of %u postings in %s ...\n", kYearsWithTables,
-                 kPostingsPerYear, c.dir.c_str());
-    generate();
-    benchmark::RegisterBenchmark("run_cost/one_voyage", running_cost)
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(5);
-    benchmark::RegisterBenchmark("baseline/open_15_tables", open_tables)
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(5);
-    bench::ms_reporter rep;
-    benchmark::RunSpecifiedBenchmarks(&rep);
-    const auto cost = rep.ms.find("run_cost/one_voyage");
-    const auto open = rep.ms.find("baseline/open_15_tables");
-    if (cost != rep.ms.end() && open != rep.ms.end()) {
-      std::printf("\nReported running cost: years %d to %d, %d of them with %u postings.\n",
-                  kelt::first_posting_year, c.r.today().year() + 1, kYearsWithTables,
-                  kPostingsPerYear);
-      std::printf("%-52s %10s\n", "run", "ms");
-      std::printf("%-52s %10.1f\n", "the running cost of one voyage", cost->second);
-      std::printf("%-52s %10.1f\n", "merely opening the 15 postings tables", open->second);
-      std::printf("cost / open = %.2f (wanted: the running cost under 1000 ms)\n",
-                  cost->second / open->second);
-      std::printf("postings counted: %zu, total %.2f over %d days, %.2f a day\n",
-                  c.last.lines.size(), c.last.total, c.last.days, c.last.cost_per_day);
-    }
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "run_cost_bench: %s\n", e.what());
-    status = 1;
-  }
-  c.r.areas.close_all();
-  std::error_code ec;
-  fs::remove_all(c.dir, ec);
-  benchmark::Shutdown();
-  return status;
+  return bench::run_program(
+      argc, argv, "run_cost_bench",
+      [&](const fs::path& dir) {
+        c.dir = dir;
+        std::fprintf(stderr, "generating %d years of %u postings in %s ...\n", kYearsWithTables,
+                     kPostingsPerYear, dir.c_str());
+        generate();
+        bench::timed("run_cost/one_voyage", 5, running_cost);
+        bench::timed("baseline/open_15_tables", 5, open_tables);
+      },
+      [&](const bench::ms_times& t) {
+        const double* cost = bench::time_of(t, "run_cost/one_voyage");
+        const double* open = bench::time_of(t, "baseline/open_15_tables");
+        if (!cost || !open) return;
+        std::printf("\nReported running cost: years %d to %d, %d of them with %u postings.\n",
+                    kelt::first_posting_year, c.r.today().year() + 1, kYearsWithTables,
+                    kPostingsPerYear);
+        std::printf("%-52s %10s\n", "run", "ms");
+        std::printf("%-52s %10.1f\n", "the running cost of one voyage", *cost);
+        std::printf("%-52s %10.1f\n", "merely opening the 15 postings tables", *open);
+        std::printf("cost / open = %.2f (wanted: the running cost under 1000 ms)\n", *cost / *open);
+        std::printf("postings counted: %zu, total %.2f over %d days, %.2f a day\n",
+                    c.last.lines.size(), c.last.total, c.last.days, c.last.cost_per_day);
+      },
+      [&] { c.r.areas.close_all(); });
 }

@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "bench_frame.h"
 #include "common/run.h"
 #include "data/catalogue.h"
 #include "data/tables.h"
 #include "expens_data.h"
-#include "ms_reporter.h"
 #include "platform/msg/scripted.h"
 #include "platform/xbase/rows.h"
 #include "platform/xbase/table.h"
@@ -314,58 +314,40 @@ void postings_pass(benchmark::State& state) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   context c;
   ctx = &c;
-  c.dir = fs::temp_directory_path() / ("kelt_voyage_result_bench_" + std::to_string(getpid()));
-  fs::create_directories(c.dir);
-  int status = 0;
-  try {
-    std::fprintf(stderr, "generating %u voyages and %u postings in %s ...\n", kVoyageCount,
-                 kVoyageCount * kPostingsPerVoyage, c.dir.c_str());
-    generate();
-    hold_year_open();
-    benchmark::RegisterBenchmark("result/every_voyage", result_of_every_voyage, false)
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(3);
-    benchmark::RegisterBenchmark("result/every_voyage_lines_held", result_of_every_voyage, true)
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(3);
-    benchmark::RegisterBenchmark("baseline/postings_pass", postings_pass)
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(5);
-    bench::ms_reporter rep;
-    benchmark::RunSpecifiedBenchmarks(&rep);
-    const auto result = rep.ms.find("result/every_voyage");
-    const auto held = rep.ms.find("result/every_voyage_lines_held");
-    const auto pass = rep.ms.find("baseline/postings_pass");
-    if (result != rep.ms.end() && pass != rep.ms.end()) {
-      std::printf("\nVoyage result of one year: %u voyages, %u postings.\n", kVoyageCount,
-                  kVoyageCount * kPostingsPerVoyage);
-      std::printf("%-52s %10s\n", "run", "ms");
-      std::printf("%-52s %10.1f\n", "br_down(false) over every voyage", result->second);
-      if (held != rep.ms.end()) {
-        std::printf("%-52s %10.1f\n", "the same, cargo lines and vessels also held open",
-                    held->second);
-      }
-      std::printf("%-52s %10.1f\n", "one pass summing amount_dm by voyage and section",
-                  pass->second);
-      std::printf("result / pass = %.1f (wanted: the whole year under 1000 ms)\n",
-                  result->second / pass->second);
-      std::printf("voyages with a duration and a net revenue: %u\n", c.with_result);
-      std::printf(
-          "first voyage: %.3f days, freight net %.2f + due %.2f, expenses %.2f, bunkers "
-          "%.2f, net revenue %.2f\n",
-          c.mdur, c.nfrei, c.ndfrei, c.mnetexp, c.mbunkcost, c.mnet);
-    }
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "voyage_result_bench: %s\n", e.what());
-    status = 1;
-  }
-  c.r.areas.close_all();
-  std::error_code ec;
-  fs::remove_all(c.dir, ec);
-  benchmark::Shutdown();
-  return status;
+  return bench::run_program(
+      argc, argv, "voyage_result_bench",
+      [&](const fs::path& dir) {
+        c.dir = dir;
+        std::fprintf(stderr, "generating %u voyages and %u postings in %s ...\n", kVoyageCount,
+                     kVoyageCount * kPostingsPerVoyage, dir.c_str());
+        generate();
+        hold_year_open();
+        bench::timed("result/every_voyage", 3, result_of_every_voyage, false);
+        bench::timed("result/every_voyage_lines_held", 3, result_of_every_voyage, true);
+        bench::timed("baseline/postings_pass", 5, postings_pass);
+      },
+      [&](const bench::ms_times& t) {
+        const double* result = bench::time_of(t, "result/every_voyage");
+        const double* held = bench::time_of(t, "result/every_voyage_lines_held");
+        const double* pass = bench::time_of(t, "baseline/postings_pass");
+        if (!result || !pass) return;
+        std::printf("\nVoyage result of one year: %u voyages, %u postings.\n", kVoyageCount,
+                    kVoyageCount * kPostingsPerVoyage);
+        std::printf("%-52s %10s\n", "run", "ms");
+        std::printf("%-52s %10.1f\n", "br_down(false) over every voyage", *result);
+        if (held) {
+          std::printf("%-52s %10.1f\n", "the same, cargo lines and vessels also held open", *held);
+        }
+        std::printf("%-52s %10.1f\n", "one pass summing amount_dm by voyage and section", *pass);
+        std::printf("result / pass = %.1f (wanted: the whole year under 1000 ms)\n",
+                    *result / *pass);
+        std::printf("voyages with a duration and a net revenue: %u\n", c.with_result);
+        std::printf(
+            "first voyage: %.3f days, freight net %.2f + due %.2f, expenses %.2f, bunkers "
+            "%.2f, net revenue %.2f\n",
+            c.mdur, c.nfrei, c.ndfrei, c.mnetexp, c.mbunkcost, c.mnet);
+      },
+      [&] { c.r.areas.close_all(); });
 }

@@ -13,6 +13,7 @@
 
 #include "app/keltrav.h"
 #include "app/window_call.h"
+#include "common/guarded.h"
 #include "common/run.h"
 #include "data/expens_upgrade.h"
 #include "data/postings.h"
@@ -50,16 +51,6 @@ txt* amount_field(QWidget* parent) {
   f->setFocusPolicy(Qt::NoFocus);
   f->set_value(xb::value(0.0));
   return f;
-}
-
-// An engine failure is shown as a stop message and leaves the window as it stands.
-template <class F>
-void guarded(run& r, F&& work) {
-  try {
-    work();
-  } catch (const xb::xbase_error& e) {
-    msg::current().stop(e.what(), r.prg_name);
-  }
 }
 
 void show_amount(txt* f, double n) {

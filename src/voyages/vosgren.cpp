@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/keltrav.h"
+#include "common/guarded.h"
 #include "common/text_helpers.h"
 #include "data/catalogue.h"
 #include "data/locks.h"
@@ -53,16 +54,6 @@ txt* number_field(QWidget* parent, const char* name, const char* mask) {
   f->set_value(xb::value(0.0));
   f->set_mask(mask);
   return f;
-}
-
-// Runs a piece of table work; an engine failure is shown as a stop message.
-template <class F>
-void guarded(run& r, F&& work) {
-  try {
-    work();
-  } catch (const xb::xbase_error& e) {
-    msg::current().stop(e.what(), r.prg_name);
-  }
 }
 
 // The lots of the voyage and type in tag order: record numbers and num_point.
