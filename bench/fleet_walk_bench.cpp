@@ -50,12 +50,8 @@ void fleet_walk(benchmark::State& state) {
 // What the walk opens, opened and closed.
 void open_tables(benchmark::State& state) {
   kelt::run& r = ctx->r;
-  for (auto _ : state) {
-    for (const char* name : {"VOYAGE", "ACT_VOY", "EXPENS", "CH_CARG", "PORTS", "CARGO"}) {
-      const std::string alias = kelt::opn_basa(r, name, 0, false, 0, true, "2005", "BENCH");
-      r.areas.close(alias);
-    }
-  }
+  for (auto _ : state)
+    bench::open_and_close(r, {"VOYAGE", "ACT_VOY", "EXPENS", "CH_CARG", "PORTS", "CARGO"});
 }
 
 }  // namespace

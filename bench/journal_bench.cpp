@@ -54,12 +54,7 @@ void summary(benchmark::State& state) {
 // What the two lists open besides the voyage table, opened and closed.
 void open_tables(benchmark::State& state) {
   kelt::run& r = ctx->r;
-  for (auto _ : state) {
-    for (const char* name : {"CARGO", "EXPENS", "CH_CARG", "ACT_VOY", "PORTS"}) {
-      const std::string alias = kelt::opn_basa(r, name, 0, false, 0, true, "2005", "BENCH");
-      r.areas.close(alias);
-    }
-  }
+  for (auto _ : state) bench::open_and_close(r, {"CARGO", "EXPENS", "CH_CARG", "ACT_VOY", "PORTS"});
 }
 
 }  // namespace

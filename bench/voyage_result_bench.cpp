@@ -239,19 +239,7 @@ void postings() {
 }
 
 void generate() {
-  const fs::path soft = ctx->dir / "soft";
-  for (const char* d : {"CLASS", "2005", "TMP", "NEW_YEAR"}) fs::create_directories(soft / d);
-  kelt::run& r = ctx->r;
-  r.spr.spr_soft = soft.string();
-  r.spr.spr_klas = (soft / "CLASS").string();
-  r.spr.spr_cur = "USD";
-  r.cur_year = "2005";
-  r.dir_tmp = (soft / "TMP").string();
-  r.kod_com_chr = "CCHR";
-  r.kod_com_man = "CMAN";
-  r.kod_com_oth = "COTH";
-  r.kod_bank = "BANK";
-  bench::make_year_tables(r);
+  bench::new_company(ctx->r, ctx->dir);
   classifiers();
   voyages_and_calls();
   postings();

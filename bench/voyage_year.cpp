@@ -78,7 +78,7 @@ xb::row_values posting_row(uint32_t serial, const std::string& voy, const char* 
           {"amount_dm", amount}};
 }
 
-void generate_voyage_year(kelt::run& r, const fs::path& dir, const voyage_year_shape& s) {
+void new_company(kelt::run& r, const fs::path& dir) {
   const fs::path soft = dir / "soft";
   for (const char* d : {"CLASS", "2005", "TMP", "NEW_YEAR"}) fs::create_directories(soft / d);
   r.spr.spr_soft = soft.string();
@@ -92,6 +92,17 @@ void generate_voyage_year(kelt::run& r, const fs::path& dir, const voyage_year_s
   r.kod_com_oth = "COTH";
   r.kod_bank = "BANK";
   make_year_tables(r);
+}
+
+void open_and_close(kelt::run& r, std::initializer_list<const char*> names) {
+  for (const char* name : names) {
+    const std::string alias = kelt::opn_basa(r, name, 0, false, 0, true, "2005", "BENCH");
+    r.areas.close(alias);
+  }
+}
+
+void generate_voyage_year(kelt::run& r, const fs::path& dir, const voyage_year_shape& s) {
+  new_company(r, dir);
 
   std::vector<xb::row_values> vessels, ports, cargo;
   for (uint32_t v = 1; v <= s.vessels; ++v) {

@@ -5,6 +5,7 @@
 // each section), written into a company's data directory through the table declarations.
 #include <cstdint>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 
 #include "common/run.h"
@@ -35,6 +36,12 @@ void make_year_tables(kelt::run& r);
 xb::row_values posting_row(uint32_t serial, const std::string& voy, const char* section,
                            const std::string& act, const char* typ, const char* kind,
                            const char* side, double amount, xb::date day);
+
+// Points the run at an empty company under dir: year 2005, base currency USD, the freight items,
+// every declared table made.
+void new_company(kelt::run& r, const std::filesystem::path& dir);
+// Opens and closes the tables of the year 2005 (or the classifiers), as a baseline of their cost.
+void open_and_close(kelt::run& r, std::initializer_list<const char*> names);
 
 // Points the run at a new company under dir (year 2005, base currency USD, the freight items)
 // and writes the year. Every fixture has one cargo line, every other one a second (1,500 for
