@@ -183,7 +183,7 @@ std::array<double, 6> exp_top_totals(run& r, std::string_view year, std::string_
   const std::string act = one_call ? tag_key(t, {{"kod_act", kod_act}}) : std::string();
   for (t.seek(xb::value(voy)); !t.eof() && t.text("kod_voy") == voy; t.skip()) {
     if (one_call && t.text("kod_act") != act) continue;
-    const std::string_view side = xb::trim(t.text("own_exp"));
+    const std::string side(xb::trim(t.text("own_exp")));
     if (side != posting::side::gross && side != posting::side::income) continue;
     if (const auto i = exp_section_index(t.text("r_kod"))) totals[*i] += t.num("amount_dm");
   }
