@@ -71,6 +71,9 @@ const std::vector<const table_decl*>& catalogue();
 // them, so they stand outside all_tables().
 const xb::structure& tmpdist_sea_fields();
 const xb::structure& tmpdist_river_fields();
+// The expense rows C_EXPENJ of the voyage journal: one row per listed posting of a section,
+// made in dir_tmp for the journal and erased with it.
+const xb::structure& c_expenj_fields();
 
 // Creates the table file at path with the declared fields (replacing a file of that name)
 // and appends the declared first rows. Throws xb::xbase_error as the engine does.

@@ -25,16 +25,6 @@ bool same(std::string_view a, std::string_view b) {
   return xb::trim_right(a) == xb::trim_right(b);
 }
 
-// A table opened for the scan, nullptr when its file is missing.
-std::unique_ptr<own_open> open_if_there(run& r, std::string_view name, std::string_view year,
-                                        std::string_view order) {
-  if (!jour_table_there(r, name, year)) return nullptr;
-  auto o = std::make_unique<own_open>(r, name, own_open_options{.year = year});
-  if (!o->is_open()) return nullptr;
-  o->table().set_order(order);
-  return o;
-}
-
 // The tables of the fixtures' years, each opened once per scan.
 class fixture_years {
  public:
@@ -47,7 +37,7 @@ class fixture_years {
   xb::table* get(held& h, const char* name, const std::string& year, const char* order) {
     auto it = h.find(year);
     if (it == h.end()) {
-      it = h.emplace(year, year.empty() ? nullptr : open_if_there(r_, name, year, order)).first;
+      it = h.emplace(year, year.empty() ? nullptr : jour_open(r_, name, year, order)).first;
     }
     return it->second ? &it->second->table() : nullptr;
   }
@@ -78,8 +68,8 @@ jour_freight jour_frt(run& r, const jour_frt_input& in) {
   jour_freight out;
   xb::table* v = r.areas.find(in.voyage_alias);
   if (!v) return out;
-  auto cargo = open_if_there(r, "CARGO", "", "KOD_CARGO");
-  auto expens = open_if_there(r, "EXPENS", r.cur_year, "KOD_VOY");
+  auto cargo = jour_open(r, "CARGO", "", "KOD_CARGO");
+  auto expens = jour_open(r, "EXPENS", r.cur_year, "KOD_VOY");
   fixture_years years(r);
   calk_frt net(r);
   const std::string kind = trimmed(in.mf_typef);

@@ -112,6 +112,15 @@ bool jour_table_there(run& r, std::string_view name, std::string_view year) {
   return t && r.env().resolve_case(table_path(r, *t, name, year)).has_value();
 }
 
+std::unique_ptr<own_open> jour_open(run& r, std::string_view name, std::string_view year,
+                                    std::string_view order) {
+  if (!jour_table_there(r, name, year)) return nullptr;
+  auto o = std::make_unique<own_open>(r, name, own_open_options{.year = year});
+  if (!o->is_open()) return nullptr;
+  o->table().set_order(order);
+  return o;
+}
+
 tch_hire_terms tch_hire_terms::of(const xb::table& t) {
   return {t.num("frtrat"),   t.num("cmchr"),     t.num("cmoth"),   t.num("addh_amo1"),
           t.num("addh_ds1"), t.num("addh_amo2"), t.num("addh_ds2")};
