@@ -32,6 +32,10 @@ SUBSYSTEMS = {"reference", "fixtures", "voyages", "voyage_accounts", "hire", "ac
 SUBSYSTEM_RANK = 3
 # The subsystem whose windows are shared controls of every other subsystem's windows.
 SHARED_SUBSYSTEM = "reference"
+# Panels of one subsystem's windows that other subsystems' windows host as they stand: the
+# fixture's cargo-line list and document generator serve fixture accounting as they serve the
+# fixture editors.
+SHARED_PANELS = {("fixtures", "list_carg"), ("fixtures", "gen_notes")}
 CALC_RANK = 1  # what a calculation may reach: the layers below the frame
 UNCHECKED_TESTS = {"support", "tools"}
 SOURCE_EXT = (".cpp", ".h")
@@ -66,11 +70,12 @@ class Unit:
     """Where a file stands: its layer's rank and name, and for a subsystem's file which
     subsystem and whether it is a calculation."""
 
-    def __init__(self, rank, layer, subsystem=None, calc=False):
+    def __init__(self, rank, layer, subsystem=None, calc=False, panel=False):
         self.rank = rank
         self.layer = layer
         self.subsystem = subsystem
         self.calc = calc
+        self.panel = panel
 
 
 def classify(parts, calc):
@@ -84,7 +89,8 @@ def classify(parts, calc):
         stem = os.path.splitext(parts[-1])[0]
         is_calc = len(parts) == 2 and stem in calc[top]
         kind = "calculations" if is_calc else "windows"
-        return Unit(SUBSYSTEM_RANK, f"the {top} {kind}", top, is_calc)
+        panel = len(parts) == 2 and (top, stem) in SHARED_PANELS
+        return Unit(SUBSYSTEM_RANK, f"the {top} {kind}", top, is_calc, panel)
     return None
 
 
@@ -96,7 +102,7 @@ def allowed(src, dst):
         return False
     if src.calc:
         return dst.calc
-    return dst.subsystem in (src.subsystem, SHARED_SUBSYSTEM) or dst.calc
+    return dst.subsystem in (src.subsystem, SHARED_SUBSYSTEM) or dst.calc or dst.panel
 
 
 def target_of(root, including_dir, name, calc):

@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 #include "common/files.h"
 #include "data/catalogue.h"
 #include "data/tables.h"
 #include "platform/msg/msg.h"
 #include "platform/xbase/error.h"
+#include "platform/xbase/table.h"
 #include "platform/xbase/text.h"
 
 namespace kelt {
@@ -222,6 +225,38 @@ std::string create_tmp_file(run& r, char letter, std::string_view ext) {
     }
   }
   throw xb::xbase_error(xb::errc::exists, r.dir_tmp, "no free name for a temporary file");
+}
+
+std::string make_tmp_table(run& r, char letter, const xb::structure& fields,
+                           const std::vector<xb::tag_def>& tags, std::string_view what,
+                           const std::string& alias, bool keep_selection) {
+  std::string path;
+  try {
+    path = create_tmp_file(r, letter, ".dbf");
+    xb::table::create(path, fields);
+  } catch (const xb::xbase_error& e) {
+    if (!path.empty()) erase_tmp_table(path);
+    msg::current().stop(std::string(what) + " Can't Be Made ...\n" + e.what(), r.prg_name);
+    return {};
+  }
+  const std::string as =
+      alias.empty() ? xb::upper(std::filesystem::path(path).stem().string()) : alias;
+  // nal_ophi tells the user when the table cannot be opened.
+  if (!nal_ophi(r, 0, path, tags, true, 5, keep_selection, as)) {
+    erase_tmp_table(path);
+    return {};
+  }
+  return path;
+}
+
+void erase_tmp_table(const std::string& path) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  for (const char* ext : {".dbf", ".DBF", ".fpt", ".FPT", ".cdx", ".CDX"}) {
+    fs::path other(path);
+    other.replace_extension(ext);
+    fs::remove(other, ec);
+  }
 }
 
 }  // namespace kelt

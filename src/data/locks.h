@@ -4,12 +4,15 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/run.h"
 
 namespace xb {
 class record;
+class structure;
 class table;
+struct tag_def;
 }  // namespace xb
 
 namespace kelt {
@@ -50,5 +53,15 @@ std::string name_tmp(run& r);
 // exclusively: a name that exists (as made, or in upper or lower case) is passed over for the
 // next one. Returns the path; the caller fills or replaces the file.
 std::string create_tmp_file(run& r, char letter, std::string_view ext);
+// A work table of one owner: a new table in dir_tmp named as create_tmp_file names it, made
+// with the fields and opened exclusively under the alias ("" : its file name upper-cased) with
+// the tags, the first its order. Returns its path; "" when it could not be made or opened:
+// the user was told ("<what> Can't Be Made ..." or the open's own message) and no file is
+// left behind.
+std::string make_tmp_table(run& r, char letter, const xb::structure& fields,
+                           const std::vector<xb::tag_def>& tags, std::string_view what,
+                           const std::string& alias = {}, bool keep_selection = true);
+// Erases a work table's files: the table, its memo and its index, in either case.
+void erase_tmp_table(const std::string& path);
 
 }  // namespace kelt

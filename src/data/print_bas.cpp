@@ -20,17 +20,6 @@ using f = xb::field_def;
 const char* const column_names[] = {"text1", "text2", "text3", "text4", "text5",
                                     "text6", "text7", "text8", "text9", "text10"};
 
-void erase_files(const std::string& dbf) {
-  namespace fs = std::filesystem;
-  const fs::path p(dbf);
-  std::error_code ec;
-  for (const char* ext : {".dbf", ".DBF", ".fpt", ".FPT", ".cdx", ".CDX"}) {
-    fs::path other = p;
-    other.replace_extension(ext);
-    fs::remove(other, ec);
-  }
-}
-
 }  // namespace
 
 xb::structure print_bas::fields() {
@@ -52,29 +41,17 @@ xb::structure print_bas::widened(const xb::structure& s, std::string_view field,
 }
 
 print_bas::print_bas(run& r, const xb::structure& s) : r_(r) {
-  std::string path;
-  try {
-    path = create_tmp_file(r_, 'P', ".dbf");
-    xb::table::create(path, s);
-  } catch (const xb::xbase_error& e) {
-    if (!path.empty()) erase_files(path);
-    msg::current().stop("Print List Can't Be Made ...\n" + std::string(e.what()), "Keltravenor");
-    return;
-  }
-  const std::string alias = xb::upper(std::filesystem::path(path).stem().string());
-  // nal_ophi tells the user when the table cannot be opened.
-  if (!nal_ophi(r_, 0, path, {xb::tag_def{"NM", "nm", ""}}, true, 5, false, alias)) {
-    erase_files(path);
-    return;
-  }
+  const std::string path =
+      make_tmp_table(r_, 'P', s, {xb::tag_def{"NM", "nm", ""}}, "Print List", {}, false);
+  if (path.empty()) return;
   file_p = path;
-  ali = alias;
+  ali = xb::upper(std::filesystem::path(path).stem().string());
 }
 
 print_bas::~print_bas() {
   if (!made()) return;
   if (table()) r_.areas.close(ali);
-  erase_files(file_p);
+  erase_tmp_table(file_p);
 }
 
 xb::table* print_bas::table() const {

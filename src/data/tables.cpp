@@ -886,6 +886,18 @@ const xb::structure& tmpdist_river_fields() {
   return fields;
 }
 
+// The list table C_EXPENS of the separate payments window: one row per listed posting.
+const xb::structure& c_expens_fields() {
+  static const xb::structure fields({
+      f::n("amount_dm", 12, 2),  // as EXPENS.amount_dm
+      f::c("p_kod", 4),          // as EXPENS.p_kod
+      f::d("dat_exp"), f::c("acct", 3), f::c("cur", 3), f::n("amount", 12, 2),  // as EXPENS.amount
+      f::c("item_nam", 24),  // MTYP.acc_name, cut to what the list shows
+  });
+  return fields;
+}
+
+// The expense rows C_EXPENJ of the voyage journal: one row per listed posting of a section.
 const xb::structure& c_expenj_fields() {
   static const xb::structure fields({
       f::n("amount_dm", 12, 2),             // as EXPENS.amount_dm

@@ -71,6 +71,9 @@ const std::vector<const table_decl*>& catalogue();
 // them, so they stand outside all_tables().
 const xb::structure& tmpdist_sea_fields();
 const xb::structure& tmpdist_river_fields();
+// The list table C_EXPENS of the separate payments window: the postings it lists, made in
+// dir_tmp for one window and erased with it.
+const xb::structure& c_expens_fields();
 // The expense rows C_EXPENJ of the voyage journal: one row per listed posting of a section,
 // made in dir_tmp for the journal and erased with it.
 const xb::structure& c_expenj_fields();

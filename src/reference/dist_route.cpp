@@ -16,16 +16,6 @@ namespace kelt {
 
 namespace {
 
-void erase_files(const std::string& dbf) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  for (const char* ext : {".dbf", ".DBF", ".fpt", ".FPT", ".cdx", ".CDX"}) {
-    fs::path other(dbf);
-    other.replace_extension(ext);
-    fs::remove(other, ec);
-  }
-}
-
 // The name of a port by its code, nullopt when PORTS no longer holds it.
 std::optional<std::string> port_name(xb::table& ports, const std::string& code) {
   if (!ports.seek(xb::value(code))) return std::nullopt;
@@ -76,29 +66,14 @@ river_hours river_total(const std::vector<std::optional<river_hours>>& legs) {
 
 tmpdist::tmpdist(run& r, kind k) : r_(r), kind_(k) {
   const xb::structure& fields = k == kind::sea ? tmpdist_sea_fields() : tmpdist_river_fields();
-  std::string path;
-  try {
-    path = create_tmp_file(r_, 'D', ".dbf");
-    xb::table::create(path, fields);
-  } catch (const xb::xbase_error& e) {
-    if (!path.empty()) erase_files(path);
-    msg::current().stop("Work Table Can't Be Made ...\n" + std::string(e.what()), r_.prg_name);
-    return;
-  }
-  const std::string alias = xb::upper(std::filesystem::path(path).stem().string());
-  // nal_ophi tells the user when the table cannot be opened.
-  if (!nal_ophi(r_, 0, path, {xb::tag_def{"NAMEPORT", "nameport", ""}}, true, 5, true, alias)) {
-    erase_files(path);
-    return;
-  }
-  path_ = path;
-  alias_ = alias;
+  path_ = make_tmp_table(r_, 'D', fields, {xb::tag_def{"NAMEPORT", "nameport", ""}}, "Work Table");
+  if (!path_.empty()) alias_ = xb::upper(std::filesystem::path(path_).stem().string());
 }
 
 tmpdist::~tmpdist() {
   if (!made()) return;
   if (table()) r_.areas.close(alias_);
-  erase_files(path_);
+  erase_tmp_table(path_);
 }
 
 xb::table* tmpdist::table() const {

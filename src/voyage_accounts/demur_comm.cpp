@@ -16,22 +16,14 @@ struct cargo_line {
   double qty = 0;
 };
 
-// The fixture's first cargo line in the order the lines were stored; none without a line.
+// The percentages, cargo, unit and quantity of the fixture's first cargo line.
 bool first_line(run& r, const demur_call& c, cargo_line& out) {
-  if (xb::is_blank(c.y_chart)) return false;
-  own_open lines(r, "CH_CARG", {.year = xb::trim(c.y_chart)});
-  if (!lines.is_open()) return false;
-  xb::table& t = lines.table();
-  t.set_order("");
-  for (t.go_top(); !t.eof(); t.skip()) {
-    if (t.deleted() || xb::trim_right(t.text("kod_chart")) != xb::trim_right(c.kod_chart)) {
-      continue;
-    }
-    out = {t.num("cmchr"),  t.num("cmduno"), t.num("cmoth"),
-           t.text("cargo"), t.text("cunit"), t.num("cqtty")};
-    return true;
-  }
-  return false;
+  const std::optional<xb::record> line = first_cargo_line(r, c.y_chart, c.kod_chart);
+  if (!line) return false;
+  const xb::record& l = *line;
+  out = {l["cmchr"].as_number(), l["cmduno"].as_number(), l["cmoth"].as_number(),
+         l["cargo"].as_text(),   l["cunit"].as_text(),    l["cqtty"].as_number()};
+  return true;
 }
 
 // The text of a code's field in a classifier found by its tag; "" when there is none.
@@ -48,6 +40,21 @@ std::string looked_up(run& r, std::string_view table, std::string_view tag,
 }
 
 }  // namespace
+
+std::optional<xb::record> first_cargo_line(run& r, std::string_view y_chart,
+                                           std::string_view kod_chart) {
+  if (xb::is_blank(y_chart)) return std::nullopt;
+  own_open lines(r, "CH_CARG", {.year = xb::trim(y_chart)});
+  if (!lines.is_open()) return std::nullopt;
+  xb::table& t = lines.table();
+  t.set_order("");
+  for (t.go_top(); !t.eof(); t.skip()) {
+    if (!t.deleted() && xb::trim_right(t.text("kod_chart")) == xb::trim_right(kod_chart)) {
+      return t.scatter();
+    }
+  }
+  return std::nullopt;
+}
 
 int gen_commiss(run& r, const demur_call& c) {
   cargo_line pct;

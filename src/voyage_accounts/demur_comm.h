@@ -2,8 +2,11 @@
 // Two operations of the voyage expenses, without a widget: the commissions on a port call's
 // demurrage claim, one posting for each commission percentage of the voyage fixture's first
 // cargo line, and the port call's net port costs written into the year's port-expense databank.
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "platform/xbase/table.h"
 
 namespace kelt {
 
@@ -16,6 +19,11 @@ struct demur_call {
   std::string kod_act;  // the port call shown
   std::string v_fixtn, vessel;
 };
+
+// The fixture's first cargo line: of the cargo lines of its year y_chart that belong to it, the
+// first stored. None without a year or a line.
+std::optional<xb::record> first_cargo_line(run& r, std::string_view y_chart,
+                                           std::string_view kod_chart);
 
 // Books the charterers', management and other commissions of the fixture's first cargo line
 // on the port call's first claim (the earliest posting of section R on the income side of

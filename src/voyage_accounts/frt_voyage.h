@@ -13,8 +13,9 @@ class keltrav;
 // really stands there; nullptr when the list is closed, has no current voyage or lost it.
 xb::table* frt_current_voyage(keltrav& app);
 
-// Moves w beside the voyage list by the rule of every voyage window, top pixels below the
-// main window's top; nothing without a main window.
+// Moves a window of the current voyage inside the main window, `top` pixels below its top:
+// just right of the voyage list when both fit in the main window's width, else against its
+// right edge. Nothing without a main window.
 void place_beside_voyage_list(keltrav& app, QWidget& w, int top);
 
 }  // namespace kelt

@@ -3,7 +3,9 @@
 #include <string>
 
 #include "data/structure_upgrade.h"
+#include "data/voyage_upgrade.h"
 #include "platform/xbase/table.h"
+#include "platform/xbase/text.h"
 
 namespace kelt {
 
@@ -15,6 +17,19 @@ auto not_wide(const char* field, int width) {
     const xb::field_def* f = field_of(t, field);
     return f && f->width != width;
   };
+}
+
+// A field of the lots to N(width, decimals) when it is not that wide, the wait message naming
+// the working year.
+bool widen_lot_field(run& r, const char* field, int width, int decimals, const char* wait) {
+  const std::string text = std::string(wait) + " " + r.cur_year;
+  return upgrade_table(r, "VOYBUNK", not_wide(field, width),
+                       [=](xb::table& t) {
+                         t.alter_field(
+                             field, xb::field_def::n(xb::upper(field), static_cast<uint16_t>(width),
+                                                     static_cast<uint8_t>(decimals)));
+                       },
+                       {.wait = text.c_str()});
 }
 
 }  // namespace
@@ -30,13 +45,11 @@ bool upgrade_bunker_on_board(run& r) {
 }
 
 bool upgrade_bunker_price(run& r) {
-  const std::string wait = "UPGRADE BUNKER PRICE " + r.cur_year;
-  return upgrade_table(
-      r, "VOYBUNK", not_wide("price", lot_price_width),
-      [](xb::table& t) {
-        t.alter_field("price", xb::field_def::n("PRICE", lot_price_width, lot_price_decimals));
-      },
-      {.wait = wait.c_str()});
+  return widen_lot_field(r, "price", lot_price_width, lot_price_decimals, "UPGRADE BUNKER PRICE");
+}
+
+bool upgrade_lot_quantity(run& r) {
+  return widen_lot_field(r, "qtty", voybunk_qtty_width, voybunk_qtty_decimals, "UPGRADE VOYBUNK");
 }
 
 }  // namespace kelt

@@ -3,17 +3,18 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <filesystem>
 
 #include "app/window_call.h"
 #include "data/catalogue.h"
-#include "data/own_open.h"
 #include "platform/msg/msg.h"
 #include "platform/xbase/table.h"
 #include "platform/xbase/text.h"
@@ -50,23 +51,37 @@ class vessel_lookup : public ref_call {
 
 }  // namespace
 
+grid_newvoy::grid_newvoy(run& r, grid_host& host, QWidget* parent)
+    : list_grid(r, host,
+                {{[](const xb::table& t) { return q(t.text("vessel")); }, {}, {}, true},
+                 {[](const xb::table& t) { return q(t.text("fixtn")); }, {}, {}, true}},
+                19, parent) {
+  horizontalHeader()->hide();
+  // The cursor marks the current cell, not its row.
+  setSelectionBehavior(QAbstractItemView::SelectItems);
+  const int number = fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 10;
+  setColumnWidth(0, std::max(60, 330 - number));
+}
+
 newv::newv(keltrav& app, QWidget* parent)
     : modal_window(app, parent,
                    Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
                        Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      chart_dbf1(app.state()),
       spinner1(new QSpinBox(this)),
       optiongroup1(new QGroupBox(this)),
-      grid_kls1(new key_list(app.state(), {QString(), QString()}, this)),
       vessel(new vessel_lookup(app, *this)),
       fixtn(new QLineEdit(this)),
       voynum(new QLineEdit(this)),
       lastvoy(new QLineEdit(this)),
       save_button(new QPushButton(QStringLiteral("Save"), this)),
-      cancel_button(new QPushButton(QStringLiteral("Cancel"), this)) {
+      cancel_button(new QPushButton(QStringLiteral("Cancel"), this)),
+      ref_find_(new QLineEdit(this)),
+      list_place_(new QVBoxLayout) {
   setObjectName(QStringLiteral("newv"));
   spinner1->setObjectName(QStringLiteral("spinner1"));
-  grid_kls1->setObjectName(QStringLiteral("grid_kls1"));
-  grid_kls1->caption_strip()->hide();
+  ref_find_->setObjectName(QStringLiteral("ref_find"));
+  ref_find_->setEnabled(false);
   vessel->setObjectName(QStringLiteral("vessel"));
   vessel->typ_code = vessel->typ_name = "M";
   vessel->var_code = "mves";
@@ -124,13 +139,12 @@ newv::newv(keltrav& app, QWidget* parent)
   top->addWidget(spinner1);
   top->addWidget(optiongroup1, 1);
   layout->addLayout(top);
-  layout->addWidget(grid_kls1, 1);
+  layout->addWidget(ref_find_);
+  layout->addLayout(list_place_, 1);
   layout->addLayout(fields);
   layout->addLayout(buttons);
   setFixedSize(360, 420);
 
-  // Enter and a double click both activate the row.
-  connect(grid_kls1, &QTreeWidget::itemActivated, this, [this] { init_pic(false); });
   // The spinner takes a year only on Enter or a double click (see eventFilter).
   spinner1->installEventFilter(this);
   if (auto* text = spinner1->findChild<QLineEdit*>()) text->installEventFilter(this);
@@ -138,7 +152,14 @@ newv::newv(keltrav& app, QWidget* parent)
   connect(cancel_button, &QPushButton::clicked, this, [this] { cancel(); });
 }
 
-newv::~newv() = default;
+// A window dropped without closing still gives the fixtures table back.
+newv::~newv() {
+  if (chart_open_) chart_dbf1.close_db();
+}
+
+std::string newv::nam_alias() const {
+  return chart_open_ ? chart_dbf1.nam_alias : std::string();
+}
 
 bool newv::eventFilter(QObject* watched, QEvent* e) {
   if (watched == spinner1 || watched->parent() == spinner1) {
@@ -183,7 +204,6 @@ bool newv::init(std::string_view mode) {
   spinner1->setValue(change_year(year, true));
   const bool adding = what_do != "EDIT";
   vessel->setEnabled(!adding);
-  grid_kls1->setEnabled(adding);
   spinner1->setEnabled(adding);
   optiongroup1->setEnabled(adding);
   check_save();
@@ -198,14 +218,26 @@ bool newv::run_modal(keltrav& app, std::string_view mode) {
   return true;
 }
 
-void newv::fill_list() {
-  grid_kls1->empty();
-  own_open fixtures(app().state(), "CHART", {.year = std::to_string(fixture_year)});
-  if (!fixtures.is_open()) return;
-  xb::table& t = fixtures.table();
-  t.set_order("VESSEL_S");
-  for (t.go_top(); !t.eof(); t.skip()) {
-    grid_kls1->add_row({q(t.text("vessel")), q(t.text("fixtn"))}, t.text("kod_chart"));
+// Later, not at once: the list may be the one handing on the key that closes the window.
+void newv::remove_list() {
+  if (!grid_kls1) return;
+  grid_kls1->hide();
+  grid_kls1->deleteLater();
+  grid_kls1 = nullptr;
+}
+
+void newv::add_list() {
+  grid_kls1 = new grid_newvoy(app().state(), *this, this);
+  grid_kls1->setObjectName(QStringLiteral("grid_kls1"));
+  // An edited voyage keeps its fixture.
+  grid_kls1->setEnabled(what_do != "EDIT");
+  list_place_->addWidget(grid_kls1);
+  grid_kls1->refresh();
+  // A new voyage starts from a listed fixture: a table standing on none goes to the first.
+  xb::table* t = grid_kls1->table();
+  if (what_do != "EDIT" && t && grid_kls1->rows()->row_of(t->recno()) < 0) {
+    t->go_top();
+    grid_kls1->refresh();
   }
 }
 
@@ -214,16 +246,29 @@ int newv::change_year(int nyear, bool doinit) {
   const table_decl* decl = catalogue_entry_for("CHART");
   const std::string year = std::to_string(nyear);
   if (!decl || !std::filesystem::exists(table_path(r, *decl, "CHART", year))) return fixture_year;
-  const bool changed = nyear != fixture_year;
-  fixture_year = nyear;
-  if (changed || doinit) {
-    fill_list();
-    if (what_do == "EDIT") {
-      grid_kls1->select_key(mkod_chart);
-    } else {
-      init_pic(true);
-      grid_kls1->setFocus();
-    }
+  if (nyear == fixture_year && !doinit) return fixture_year;
+  remove_list();
+  if (chart_open_) chart_dbf1.close_db();
+  const std::string kept = chart_dbf1.c_year;
+  chart_dbf1.c_year = year;
+  const bool opened = chart_dbf1.open_db();
+  if (opened) {
+    fixture_year = nyear;
+  } else {
+    // A table that would not open: the year in force stays, with its list and the choice.
+    chart_dbf1.c_year = kept;
+  }
+  chart_open_ = opened || chart_dbf1.open_db();
+  if (xb::table* t = chart_open_ ? r.areas.find(chart_dbf1.nam_alias) : nullptr;
+      t && what_do == "EDIT") {
+    t->set_order("KOD_CHART");
+    t->seek(xb::value(mkod_chart));
+    t->set_order(ord_bd_);
+  }
+  add_list();
+  if (what_do != "EDIT") {
+    if (opened) init_pic(true);
+    grid_kls1->setFocus();
   }
   return fixture_year;
 }
@@ -240,10 +285,11 @@ void newv::init_pic(bool doclear) {
     mkod_chart.clear();
     fixtn->clear();
     for (QLineEdit* f : {voynum, lastvoy}) f->setText(QStringLiteral("   "));
-  } else if (!grid_kls1->selected_key().empty()) {
-    mkod_chart = grid_kls1->selected_key();
-    set_vessel(xb::utf8_to_cp1252(grid_kls1->selected_column(1).toStdString()));
-    fixtn->setText(grid_kls1->selected_column(2));
+  } else if (xb::table* t = grid_kls1 ? grid_kls1->table() : nullptr;
+             t && !t->eof() && grid_kls1->rows()->row_of(t->recno()) >= 0) {
+    mkod_chart = t->text("kod_chart");
+    set_vessel(t->text("vessel"));
+    fixtn->setText(q(t->text("fixtn")));
     if (what_do != "EDIT") {
       const voyage_numbers n = proposed_numbers(app().state(), mves);
       voynum->setText(QString::fromStdString(n.num_voy));
@@ -304,6 +350,9 @@ void newv::cancel() {
 // Whatever way the window closes, the voyage list stands on the current voyage again and every
 // voyage window shows it.
 void newv::finish() {
+  remove_list();
+  if (chart_open_) chart_dbf1.close_db();
+  chart_open_ = false;
   call_if_offered(app(), "operat", "find_voy");
   call_if_offered(app(), "operat", "grid_refresh");
   call_if_offered(app(), "operat", "init_pic");

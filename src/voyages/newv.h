@@ -6,17 +6,28 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QVBoxLayout>
 #include <string>
 #include <string_view>
 
 #include "app/modal_window.h"
+#include "data/chart_dbf.h"
+#include "ui/list_grid.h"
 
 namespace kelt {
 
-class key_list;
 class ref_call;
 
-class newv : public modal_window<newv> {
+// The fixture list: vessel and number of the single-voyage fixtures of the table the host's
+// opener holds, in the host's order, with the voyage list's type-ahead in both columns; no
+// header, and only the current cell marked.
+class grid_newvoy : public list_grid {
+  Q_OBJECT
+ public:
+  grid_newvoy(run& r, grid_host& host, QWidget* parent = nullptr);
+};
+
+class newv : public modal_window<newv>, public grid_host {
  public:
   newv(keltrav& app, QWidget* parent);
   ~newv() override;
@@ -29,6 +40,8 @@ class newv : public modal_window<newv> {
   // With doclear the choice is emptied; otherwise the list's fixture is taken and, in "ADD",
   // the numbers proposed.
   void init_pic(bool doclear);
+  // Enter or a double click in the fixture list.
+  void init_pic() override { init_pic(false); }
   void check_save();
   // mves padded to the key width (blank stays blank), and the lookup shows it.
   void set_vessel(std::string_view name);
@@ -37,15 +50,21 @@ class newv : public modal_window<newv> {
   void save();
   void cancel();
 
+  // The fixture list's table and order, and its search text (the box takes no typing).
+  std::string nam_alias() const override;
+  std::string ord_bd() const override { return ord_bd_; }
+  QLineEdit* ref_find() const override { return ref_find_; }
+
   std::string what_do;
   std::string mves, mkod_chart;
   bool waschanged = false;
-  int fixture_year = 0;
+  int fixture_year = 0;  // the year of the fixtures table in force
+  chart_dbf chart_dbf1;  // holds CHART of fixture_year open while the window is
 
   QSpinBox* spinner1;
-  QGroupBox* optiongroup1;  // "Fixture Base" (chosen) or "Free Style" (never enabled)
-  key_list* grid_kls1;
-  ref_call* vessel;  // the lookup on the vessel classifier
+  QGroupBox* optiongroup1;           // "Fixture Base" (chosen) or "Free Style" (never enabled)
+  grid_newvoy* grid_kls1 = nullptr;  // made anew for each fixtures table
+  ref_call* vessel;                  // the lookup on the vessel classifier
   QLineEdit *fixtn, *voynum, *lastvoy;
   QPushButton *save_button, *cancel_button;
 
@@ -54,9 +73,14 @@ class newv : public modal_window<newv> {
   bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
-  void fill_list();
+  void remove_list();
+  void add_list();
   void finish();
   std::string edited_kod_voy_;
+  std::string ord_bd_ = "VESSEL_S";
+  bool chart_open_ = false;  // chart_dbf1 holds a table now
+  QLineEdit* ref_find_;
+  QVBoxLayout* list_place_;
 };
 
 }  // namespace kelt

@@ -33,9 +33,11 @@
 #include "ui/double_label.h"
 #include "ui/list_grid.h"
 #include "voyages/bunk_carry.h"
+#include "voyages/bunker_upgrade.h"
 #include "voyages/operat_but.h"
 #include "voyages/place_voyage_window.h"
 #include "voyages/result_store.h"
+#include "voyages/voyage_delete.h"
 #include "voyages/voyage_link.h"
 #include "voyages/voyage_record.h"
 
@@ -188,6 +190,7 @@ void operat::connect_commands() {
   };
   command("recalc_bunk", &operat::recalc_bunk);
   command("pr_bunk", &operat::pr_bunk);
+  command("del_voy", &operat::del_voy);
 
   on(ComPrelim, [this, &r] {
     // Nothing while the journal is open.
@@ -590,6 +593,42 @@ void operat::voyage_report(bool ask_print) {
   r.areas.select_area(kept);
 }
 
+// ---- removing a voyage
+
+void operat::del_voy() {
+  if (mkod_voy_.empty()) return;
+  run& r = state();
+  msg::service& ms = msg::current();
+  // A voyage another user removed leaves the table elsewhere: nothing may go then.
+  if (!find_voy()) {
+    ms.stop(voyage_delete_gone_text(), r.prg_name);
+    return;
+  }
+  xb::table* t = table();
+  const std::string vessel = t->text("vessel");
+  const std::string num_voy = t->text("num_voy");
+  if (!ms.ok_cancel(voyage_delete_warning(vessel, num_voy), r.prg_name)) return;
+  if (!ms.ok_cancel(voyage_delete_lost_warning(vessel, num_voy), r.prg_name)) return;
+  try {
+    const voyage_delete_result done = voyage_delete(r, mkod_voy_);
+    if (done.outcome == voyage_delete_outcome::gone) {
+      ms.stop(voyage_delete_gone_text(), r.prg_name);
+    } else if (done.outcome == voyage_delete_outcome::stopped) {
+      ms.stop(voyage_delete_stopped_text(done.stopped_at), r.prg_name);
+    }
+    // The list stood on the voyage: it goes on to the next one in its order, or the last.
+    t->go(t->recno());
+    if (t->deleted()) {
+      t->skip();
+      if (t->eof()) t->go_bottom();
+    }
+  } catch (const xb::xbase_error& e) {
+    ms.stop(e.what(), r.prg_name);
+  }
+  grid_refresh();
+  init_pic();
+}
+
 // ---- bunker carried between voyages
 
 namespace {
@@ -655,6 +694,7 @@ int operat::change_year(int nyear, bool doinit) {
     }
     spinner1->setValue(std::atoi(r.cur_year.c_str()));
     upgrade_voyage_year(r, r.cur_year);
+    upgrade_lot_quantity(r);
     if (open_dbf()) {
       add_grid();
       if (doinit) {

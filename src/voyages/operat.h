@@ -7,13 +7,12 @@
 // What other windows reach by name (call_window on slot "operat"): find_voy, init_pic,
 // change_year, init_hire, refresh_inc, calc_b, calc_vosgren, grid_refresh and the getters
 // mkod_voy, mf_ytch, mf_fntch, isfixroe; set_mkod_voy for the new-voyage window;
-// show_result for the voyage result. The menu's Recalculate Bunker and bunker report press
-// the list's actions recalc_bunk and pr_bunk. The list carries the voyage result br_down1 of its
-// current voyage and is both its host (print list, rates, fixture opener, parent time
-// charter) and the voyage list it reaches. "Demmurrage" expects of the expenses window the
-// properties opr_kod and mr_kod, its pages pageframe1 and pagevoy_activate(). Keys
-// (mkod_voy, owners) travel as QString holding the key's bytes one to one (Latin-1), names
-// (vessels) as text.
+// show_result for the voyage result. The menu's Recalculate Bunker, bunker report and Remove
+// Voyage press the list's actions recalc_bunk, pr_bunk and del_voy. The list carries the voyage
+// result br_down1 of its current voyage and is both its host (print list, rates, fixture opener,
+// parent time charter) and the voyage list it reaches. "Demmurrage" expects of the expenses window
+// the properties opr_kod and mr_kod, its pages pageframe1 and pagevoy_activate(). Keys (mkod_voy,
+// owners) travel as QString holding the key's bytes one to one (Latin-1), names (vessels) as text.
 #include <QString>
 #include <memory>
 #include <string>
@@ -75,6 +74,10 @@ class operat : public form_class {
   // "Voyage Bunker Consumption Report": the bunker-only result of the current voyage through
   // the layout VOYAGE without the note, previewed, then printed when the user wants it.
   Q_INVOKABLE void pr_bunk();
+  // "Remove Voyage": the current voyage with everything it holds in the year, after two
+  // warnings; the list then makes the row it stands on current. A voyage another user
+  // removed is told and nothing is deleted.
+  Q_INVOKABLE void del_voy();
   // The lot split of the voyage the table stands on into br_down1's lot arrays, while a voyage
   // is current; the split rewrites the voyage's begin stock and prices and its end prices.
   Q_INVOKABLE void calc_vosgren();

@@ -2,7 +2,9 @@
 
 #include <cstdlib>
 
+#include "data/postings.h"
 #include "platform/xbase/field_codec.h"
+#include "platform/xbase/table.h"
 
 namespace kelt {
 
@@ -13,6 +15,12 @@ std::string tch_year(std::string_view y_tch) {
 
 double tch_equiv(double net_inc, double v_dur) {
   return v_dur == 0 ? 0.0 : xb::round_half_away(net_inc / v_dur, 2);
+}
+
+bool seek_voyage_key(xb::table& voyages, std::string_view kod_voy) {
+  voyages.set_order("KOD_VOY");
+  const std::string key = tag_key(voyages, {{"kod_voy", kod_voy}});
+  return voyages.seek(xb::value(key)) && voyages.text("kod_voy") == key && !voyages.deleted();
 }
 
 }  // namespace kelt

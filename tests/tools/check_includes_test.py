@@ -30,7 +30,7 @@ CLEAN = {
     "src/reference/rate_ex.cpp": ["reference/rate_store.h", "app/keltrav.h", "ui/edit_form.h"],
     "src/hire/hire_gen.cpp": ["reference/rate_store.h", "data/locks.h"],
     "src/hire/hire.cpp": ["hire/hire_gen.h", "reference/rate_store.h", "app/window_call.h",
-                          "reference/ref_call.h"],
+                          "reference/ref_call.h", "fixtures/list_carg.h"],
     "src/fixtures/fixture.cpp": ["reference/ref_call.h", "fixtures/calcfrt.h", "ui/edit_form.h"],
     "src/fixtures/calcfrt.h": ["reference/rate_store.h"],
     "src/hire/hire_gen.h": [],
@@ -55,6 +55,7 @@ PLANTED = [
     ("src/hire/hire_gen.cpp", "ui/edit_form.h", "from the hire calculations"),
     ("src/hire/hire.cpp", "fixtures/fixture.h", "(the fixtures windows) from the hire"),
     ("src/fixtures/calcfrt.h", "reference/ref_call.h", "from the fixtures calculations"),
+    ("src/hire/hire_gen.cpp", "fixtures/list_carg.h", "from the hire calculations"),
     ("src/reference/rate_ex.cpp", "hire/hire.h", "(the hire windows) from the reference"),
     ("tests/data/locks_test.cpp", "../ui/edit_form_test.cpp", "from common and data"),
     ("tests/reference/rate_ex_test.cpp", "hire/hire.h", "from the reference tests"),
@@ -71,7 +72,7 @@ def write_tree(root, tree):
             f.write(content)
     # Headers the tree's includes name.
     for rel in ("src/reference/rate_ex.h", "src/reference/ref_call.h", "src/app/window_call.h",
-                "src/hire/hire.h", "src/fixtures/fixture.h"):
+                "src/hire/hire.h", "src/fixtures/fixture.h", "src/fixtures/list_carg.h"):
         open(os.path.join(root, rel), "w").close()
 
 

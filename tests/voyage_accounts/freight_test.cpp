@@ -1,11 +1,13 @@
 // The freight receipts window on the offscreen platform: the cargo lines and receipts of the
 // current voyage, the percentage received written back, receipts added through the editor and
-// deleted with their deductions, and the voyage's result recomputed after each change.
-// (The voyage list stand-in's Q_OBJECT is moc'ed through the include at the end.)
+// deleted with their deductions, and the voyage's result recomputed after each change, by a
+// stand-in voyage list and by the real one. (The voyage list stand-in's Q_OBJECT is moc'ed
+// through the include at the end.)
 #include "voyage_accounts/freight.h"
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QPushButton>
 #include <QTabBar>
@@ -42,6 +44,20 @@ class freight_test : public freight_test_base {
     const QTreeWidgetItem* item = list->topLevelItem(i);
     for (int c = 0; c < item->columnCount(); ++c) v.push_back(item->text(c).toStdString());
     return v;
+  }
+  // The receipt editor filled as a user does: 50 % on 14.03.2005 into account 001 with 30 bank
+  // charges, then saved.
+  static void enter_half_received(QWidget* dialog) {
+    auto* e = qobject_cast<voyage_accounts::ed_frt*>(dialog);
+    ASSERT_TRUE(e);
+    QApplication::setActiveWindow(e);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(e));
+    type(e->txtdate, "14.03.2005");
+    type(e->ref_callacct->ref_name(), "001");
+    type(e->txtpct, "50");
+    type(e->txtbank, "30");
+    e->txtroeacc->setFocus();
+    e->Yes_no1->save_button()->click();
   }
   void press_delete(int receipt) {
     w->list_frt->setCurrentItem(w->list_frt->topLevelItem(receipt));
@@ -109,18 +125,7 @@ TEST_F(freight_test, a_receipt_added_through_its_page_is_listed_and_reaches_the_
   freight& f = open();
   show_active(f);
   ASSERT_EQ(f.list_frt->topLevelItemCount(), 0);
-  modal_watch watch([this](QWidget* dialog) {
-    auto* e = qobject_cast<voyage_accounts::ed_frt*>(dialog);
-    ASSERT_TRUE(e);
-    QApplication::setActiveWindow(e);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(e));
-    type(e->txtdate, "14.03.2005");
-    type(e->ref_callacct->ref_name(), "001");
-    type(e->txtpct, "50");
-    type(e->txtbank, "30");
-    e->txtroeacc->setFocus();
-    e->Yes_no1->save_button()->click();
-  });
+  modal_watch watch(enter_half_received);
   f.frt_pages->setCurrentIndex(2);  // ADD
   EXPECT_EQ(watch.seen(), 1);
   EXPECT_EQ(f.frt_pages->currentIndex(), 0) << "back to the list";
@@ -172,6 +177,55 @@ TEST_F(freight_test, the_voyage_list_opens_it_by_name) {
   EXPECT_TRUE(call_window(app, "oFormFreight", "init_frei"));
   EXPECT_EQ(app.slot("freight")->windowTitle().toStdString(), "ANNA Voy 7 FREIGHT");
   delete app.slot("freight");
+}
+
+// The real voyage list in place of the stand-in: its Freight button opens the window, and the
+// result it stores after a receipt is saved or deleted there is the voyage engine's own.
+class freight_voyage_list_test : public freight_test {
+ protected:
+  freight_voyage_list_test() {
+    voyages.reset();
+    r.home_mem = dir("user.mem");
+    for (const char* t : {"K_STAT", "ACT_VOY", "SHELT", "VESSEL", "PORTS"}) make(t);
+  }
+  ~freight_voyage_list_test() override {
+    if (QWidget* list = app.slot("operat")) list->close();
+    flush_deletes();
+  }
+};
+
+TEST_F(freight_voyage_list_test, a_receipt_saved_or_deleted_changes_the_lists_stored_net_income) {
+  ASSERT_EQ(app.dosinglform("operat"), "OPEN");
+  QWidget* list = app.slot("operat");
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(call_window(app, "operat", "mkod_voy")->toString().toStdString(), "V001");
+  auto* button = list->findChild<QAbstractButton*>(QStringLiteral("ComFrt"));
+  ASSERT_NE(button, nullptr);
+  button->click();
+  auto* f = qobject_cast<freight*>(app.slot("freight"));
+  ASSERT_NE(f, nullptr);
+  show_active(*f);
+  EXPECT_EQ(f->windowTitle().toStdString(), "ANNA Voy 7 FREIGHT");
+  EXPECT_EQ(voyage_number("net_inc"), 0);
+
+  modal_watch watch(enter_half_received);
+  f->frt_pages->setCurrentIndex(2);  // ADD
+  ASSERT_EQ(watch.seen(), 1);
+  ASSERT_EQ(f->list_frt->topLevelItemCount(), 1);
+  // The voyage has no costs: 50 % received, 50 000 less 1 250 charterers', 625 management,
+  // 500 other commission and 30 bank charges, 47 595; and 50 % due, 47 625 net of the same
+  // commissions.
+  EXPECT_EQ(voyage_number("net_inc"), 95220);
+
+  m.answers.push_back(msg::answer::yes);
+  f->list_frt->setCurrentItem(f->list_frt->topLevelItem(0));
+  f->list_frt->setFocus();
+  QTest::keyClick(f->list_frt, Qt::Key_Delete);
+  EXPECT_EQ(m.last().text, "Delete Freight 14.03.2005 ?");
+  EXPECT_EQ(f->list_frt->topLevelItemCount(), 0);
+  // All of it due again: 100 000 less 2 500, 1 250 and 1 000; no bank charges.
+  EXPECT_EQ(voyage_number("net_inc"), 95250);
+  EXPECT_EQ(m.count(), 1u) << "nothing told but the question";
 }
 
 }  // namespace

@@ -529,6 +529,37 @@ TEST_F(operat_test, the_year_and_voyage_survive_closing_with_every_other_user_va
   EXPECT_EQ(current(), "K003");
 }
 
+// The lots made from their narrower built-in structure beside a voyage table already wide get
+// the voyage's quantity width when the year opens, so a begin stock of 1,000 t fits a lot.
+TEST_F(operat_test, opening_a_year_widens_a_narrow_lot_quantity_beside_a_wide_voyage_table) {
+  voyages();
+  r.spr.spr_vosgren = true;
+  {
+    auto v = xb::table::open(path_of("VOYAGE"));
+    for (v->go_top(); !v->eof(); v->skip()) {
+      v->put("bq_bunk1", xb::value(1200.0));
+      v->put("bp_bunk1", xb::value(300.0));
+    }
+  }
+  for (const char* table : {"EXPENS", "ACT_VOY", "VESSEL", "EDG", "PORTS", "K_STAT", "SHELT"}) {
+    make(table);
+  }
+  add_rows(make("VOYBUNK"), {{{"kod_voy", "K001"}, {"typb", "B1"}, {"qtty", 999.999}}});
+  ASSERT_TRUE(open());
+  std::vector<std::string> waits;
+  for (const auto& wait : m.waits) waits.push_back(wait.text);
+  EXPECT_THAT(waits, ElementsAre("UPGRADE VOYBUNK 2005"));
+  auto t = xb::table::open(path_of("VOYBUNK"));
+  EXPECT_EQ(t->fields()[t->fields().find("qtty")].width, 8);
+  std::vector<std::string> lots;
+  for (t->go_top(); !t->eof(); t->skip()) {
+    lots.push_back(t->text("kod_voy") + t->text("typb") + xb::str(t->num("qtty"), 8, 3));
+  }
+  // The current voyage's first lot of type 1 takes its begin stock of 1,200 t.
+  EXPECT_THAT(lots, ::testing::Contains("K001B1 999.999"));
+  EXPECT_THAT(lots, ::testing::Contains(current() + "B11200.000"));
+}
+
 TEST_F(operat_test, the_spinner_switches_the_year_after_its_question_and_upgrades_it) {
   voyages();
   // The template year holds a voyage table of older widths with one voyage.
@@ -558,6 +589,7 @@ TEST_F(operat_test, the_spinner_switches_the_year_after_its_question_and_upgrade
   EXPECT_EQ(current(), "K002");
   EXPECT_THAT(calls(), IsEmpty());
 
+  m.waits.clear();  // those of opening 2005
   m.answers.push_back(msg::answer::yes);
   choose(2006);
   EXPECT_EQ(r.cur_year, "2006");

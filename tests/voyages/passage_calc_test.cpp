@@ -420,5 +420,25 @@ TEST_F(bunker_upgrade_test, the_lot_price_is_widened_with_the_working_year) {
   EXPECT_EQ(xb::trim_right(t->text("typb")), "B1");
 }
 
+// A lot table made from its built-in structure beside a voyage table that is already wide: its
+// quantity is widened on its own, and then holds a lot of 1,000 t or more.
+TEST_F(bunker_upgrade_test, the_lot_quantity_is_widened_on_its_own_with_the_working_year) {
+  xb::append_rows(*xb::table::open(make("VOYBUNK")),
+                  {{{"kod_voy", "V001"}, {"typb", "B2"}, {"qtty", 999.999}, {"price", 12.5}}});
+  EXPECT_EQ(of("VOYBUNK", "qtty"), (width{7, 3}));
+  EXPECT_TRUE(upgrade_lot_quantity(r));
+  EXPECT_EQ(of("VOYBUNK", "qtty"), (width{8, 3}));
+  EXPECT_FALSE(upgrade_lot_quantity(r)) << "a widened table is left alone";
+  EXPECT_THAT(waits(), ElementsAre("UPGRADE VOYBUNK 2005"));
+  EXPECT_EQ(m.clears, 1);
+  auto t = xb::table::open(path_of("VOYBUNK"));
+  t->go_top();
+  EXPECT_DOUBLE_EQ(t->num("qtty"), 999.999);
+  EXPECT_DOUBLE_EQ(t->num("price"), 12.5);
+  EXPECT_EQ(xb::trim_right(t->text("typb")), "B2");
+  t->put("qtty", xb::value(1250.5));
+  EXPECT_DOUBLE_EQ(t->num("qtty"), 1250.5);
+}
+
 }  // namespace
 }  // namespace kelt::testing

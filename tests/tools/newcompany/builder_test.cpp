@@ -113,5 +113,20 @@ TEST_F(builder_test, the_codes_proposed_by_default_are_there) {
   }
 }
 
+// A fixture's credits and debts, and the debts fixture accounting books itself, take the first
+// item of their section whose sub-kind is "F": the new company has one of each.
+TEST_F(builder_test, the_fixture_payments_have_their_items) {
+  company_options o;
+  o.dir = dir_;
+  build_company(o);
+  auto t = xb::table::open((dir_ / "CLASS" / find_table("MTYP")->file).string());
+  for (const char* section : {"Z", "S"}) {
+    EXPECT_TRUE(t->locate([&](const xb::table& row) {
+      return row.text("razdel").starts_with(section) && row.text("kuda") == "F" &&
+             row.text("typ_frei") == "V" && !xb::is_blank(row.text("typ"));
+    })) << section;
+  }
+}
+
 }  // namespace
 }  // namespace kelt::testing
