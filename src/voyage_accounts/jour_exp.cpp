@@ -1,13 +1,10 @@
 #include "voyage_accounts/jour_exp.h"
 
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
-#include <system_error>
 
 #include "common/run.h"
 #include "common/text_helpers.h"
-#include "data/catalogue.h"
 #include "data/locks.h"
 #include "data/own_open.h"
 #include "data/postings.h"
@@ -33,17 +30,6 @@ bool same(std::string_view a, std::string_view b) {
 
 int number_of(std::string_view num_voy) {
   return std::atoi(trimmed(num_voy).c_str());
-}
-
-// The table's files in either case: the table, its memo and its index.
-void erase_files(const std::string& path) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  for (const char* ext : {".dbf", ".DBF", ".fpt", ".FPT", ".cdx", ".CDX"}) {
-    fs::path other(path);
-    other.replace_extension(ext);
-    fs::remove(other, ec);
-  }
 }
 
 std::vector<xb::tag_def> row_tags() {
@@ -87,30 +73,18 @@ std::string jour_item_text(std::string_view acc_name, std::string_view typ_frei,
   return text.size() > 34 ? text.substr(0, 34) : text;
 }
 
-jour_expenj::jour_expenj(run& r) : r_(r) {
-  std::string path;
-  try {
-    path = create_tmp_file(r_, 'C', ".dbf");
-    xb::table::create(path, c_expenj_fields());
-  } catch (const xb::xbase_error& e) {
-    if (!path.empty()) erase_files(path);
-    msg::current().stop("Work Table Can't Be Made ...\n" + std::string(e.what()), r_.prg_name);
-    return;
-  }
-  // nal_ophi tells the user when the table cannot be opened.
-  if (!nal_ophi(r_, 0, path, row_tags(), true, 5, true, std::string(alias))) {
-    erase_files(path);
-    return;
-  }
+jour_expenj::jour_expenj(run& r)
+    : r_(r),
+      path_(
+          make_tmp_table(r, 'C', c_expenj_fields(), row_tags(), "Work Table", std::string(alias))) {
   // The rows stand in the order they were added until the user chooses one.
-  r_.areas.get(alias).set_order("");
-  path_ = path;
+  if (xb::table* t = table()) t->set_order("");
 }
 
 jour_expenj::~jour_expenj() {
   if (!made()) return;
   if (table()) r_.areas.close(alias);
-  erase_files(path_);
+  erase_tmp_table(path_);
 }
 
 xb::table* jour_expenj::table() const {
