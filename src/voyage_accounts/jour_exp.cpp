@@ -20,16 +20,8 @@ namespace kelt {
 
 namespace {
 
-std::string trimmed(std::string_view s) {
-  return std::string(xb::trim(s));
-}
-
-bool same(std::string_view a, std::string_view b) {
-  return xb::trim_right(a) == xb::trim_right(b);
-}
-
 int number_of(std::string_view num_voy) {
-  return std::atoi(trimmed(num_voy).c_str());
+  return std::atoi(jour_trim(num_voy).c_str());
 }
 
 std::vector<xb::tag_def> row_tags() {
@@ -44,7 +36,7 @@ std::vector<xb::tag_def> row_tags() {
 std::string lookup(own_open* t, std::string_view key, const char* key_field, const char* field) {
   if (!t || xb::is_blank(key)) return {};
   xb::table& c = t->table();
-  if (!c.seek(xb::value(std::string(key))) || !same(c.text(key_field), key)) return {};
+  if (!c.seek(xb::value(std::string(key))) || !jour_same(c.text(key_field), key)) return {};
   return c.text(field);
 }
 
@@ -60,15 +52,15 @@ std::string jour_item_text(std::string_view acc_name, std::string_view typ_frei,
                            std::string_view own_exp, double qty, double price,
                            std::string_view cur) {
   std::string text;
-  if (same(typ_frei, posting::kind::bunker_purchase)) {
+  if (jour_same(typ_frei, posting::kind::bunker_purchase)) {
     text = std::string(xb::trim_right(xb::padr(acc_name, 13))) + " " + wd_left(qty, 7, 3) + " MT/" +
-           wd_left(price, 12, 2) + " " + trimmed(cur);
-  } else if (same(typ_frei, posting::kind::commission)) {
+           wd_left(price, 12, 2) + " " + jour_trim(cur);
+  } else if (jour_same(typ_frei, posting::kind::commission)) {
     text = xb::padr(acc_name, 13) + " " + wd(qty, 5, 2) + "%";
   } else {
     text = std::string(acc_name);
   }
-  if (same(own_exp, posting::side::owners) || same(own_exp, posting::side::commission))
+  if (jour_same(own_exp, posting::side::owners) || jour_same(own_exp, posting::side::commission))
     text = "     " + text;
   return text.size() > 34 ? text.substr(0, 34) : text;
 }
@@ -115,7 +107,7 @@ jour_exp_result jour_expenj::fill(const jour_exp_input& in) {
       auto expens = jour_open(r_, "EXPENS", r_.cur_year, "KOD_VOY");
       auto act = jour_open(r_, "ACT_VOY", r_.cur_year, "KOD_ACT");
       auto ports = jour_open(r_, "PORTS", "", "PORTS");
-      const std::string kind = trimmed(in.mf_typef);
+      const std::string kind = jour_trim(in.mf_typef);
       const std::string section = xb::padr(in.mr_kod, 1);
       const bool sides = section == "D" || section == "C";
       const std::string typ(xb::trim_right(in.mtyp));
@@ -125,11 +117,11 @@ jour_exp_result jour_expenj::fill(const jour_exp_input& in) {
       bool first = true;
       std::string last_act, last_port;
       for (v->seek(xb::value(xb::padr(in.vessel, 20)));
-           !v->eof() && same(v->text("vessel"), in.vessel); v->skip()) {
+           !v->eof() && jour_same(v->text("vessel"), in.vessel); v->skip()) {
         const int num = number_of(v->text("num_voy"));
         if (first && res.new_range) res.low = res.high = num;
         first = false;
-        if (trimmed(v->text("v_stch")) != kind) continue;
+        if (jour_trim(v->text("v_stch")) != kind) continue;
         if (res.new_range) {
           res.high = num;
         } else if (num < in.from || num > in.till) {
@@ -141,7 +133,7 @@ jour_exp_result jour_expenj::fill(const jour_exp_input& in) {
         for (e.seek(xb::value(key)); !e.eof() && e.text("kod_voy") + e.text("r_kod") == key;
              e.skip()) {
           if (!typ.empty() && std::string(xb::trim_right(e.text("typ"))) != typ) continue;
-          const std::string side = trimmed(e.text("own_exp"));
+          const std::string side = jour_trim(e.text("own_exp"));
           if (sides && !own.empty() && side != own) continue;
           const std::string kod_act = e.text("kod_act");
           if (kod_act != last_act) {
