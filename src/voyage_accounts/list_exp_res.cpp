@@ -191,6 +191,7 @@ list_exp_res::list_exp_res(keltrav& app, journal& host, QWidget* parent)
     sorts->addButton(heads[i]);
     heads_row->addWidget(heads[i], i == 2 ? 3 : i == 1 ? 2 : 1);
     connect(heads[i], &QToolButton::clicked, this, [this, i] { sort_by(i); });
+    heads[i]->installEventFilter(this);
   }
   heads[0]->setChecked(true);
   l->addLayout(heads_row);
@@ -245,6 +246,16 @@ list_exp_res::list_exp_res(keltrav& app, journal& host, QWidget* parent)
 }
 
 list_exp_res::~list_exp_res() = default;
+
+// The grid has no headings of its own: its columns follow the buttons over them.
+bool list_exp_res::eventFilter(QObject* watched, QEvent* e) {
+  if (e->type() == QEvent::Resize) {
+    for (size_t i = 0; i + 1 < heads.size(); ++i) {
+      if (watched == heads[i]) grid->setColumnWidth(int(i), heads[i]->width());
+    }
+  }
+  return QFrame::eventFilter(watched, e);
+}
 
 void list_exp_res::set_item_classifier(const std::string& nkl) {
   ref_typ->ref_name()->clear();

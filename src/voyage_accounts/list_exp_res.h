@@ -88,6 +88,9 @@ class list_exp_res : public QFrame, public jour_expense_panel {
   QLineEdit* TxOwn;
   QLineEdit* TxGross;
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override;
+
  private:
   void sort_by(size_t column);
   void choose_side(const std::string& own);

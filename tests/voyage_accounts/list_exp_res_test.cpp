@@ -299,6 +299,9 @@ TEST_F(list_exp_res_test, sorted_by_amount_the_list_prints_in_that_order) {
   click_tab(w, da);
   EXPECT_TRUE(panel->heads[0]->isChecked());
   EXPECT_EQ(utf8(panel->heads[4]->text()), "Amount(USD)");
+  // The buttons stand over the grid's columns.
+  for (int i = 0; i < 4; ++i)
+    EXPECT_EQ(panel->grid->columnWidth(i), panel->heads[size_t(i)]->width());
   w.print_com1->preview_button()->click();
   panel->heads[4]->click();
   EXPECT_THAT(rows(), ElementsAre("8|PIRAEUS|AGENCY FEE|21.03.2005|30.00",
