@@ -897,6 +897,17 @@ const xb::structure& c_expens_fields() {
   return fields;
 }
 
+// The expense rows C_EXPENJ of the voyage journal: one row per listed posting of a section.
+const xb::structure& c_expenj_fields() {
+  static const xb::structure fields({
+      f::n("amount_dm", 12, 2),             // as EXPENS.amount_dm
+      f::d("dat_exp"), f::c("num_voy", 3),  // as VOYAGE.num_voy
+      f::c("item_nam", 34),                 // the item's text as the list shows it
+      f::c("port_nam", 20),                 // as PORTS.name_port
+  });
+  return fields;
+}
+
 const std::vector<table_decl>& all_tables() {
   static const std::vector<table_decl> tables = declare_all();
   return tables;

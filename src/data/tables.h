@@ -74,6 +74,9 @@ const xb::structure& tmpdist_river_fields();
 // The list table C_EXPENS of the separate payments window: the postings it lists, made in
 // dir_tmp for one window and erased with it.
 const xb::structure& c_expens_fields();
+// The expense rows C_EXPENJ of the voyage journal: one row per listed posting of a section,
+// made in dir_tmp for the journal and erased with it.
+const xb::structure& c_expenj_fields();
 
 // Creates the table file at path with the declared fields (replacing a file of that name)
 // and appends the declared first rows. Throws xb::xbase_error as the engine does.

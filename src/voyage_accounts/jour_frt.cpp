@@ -17,24 +17,6 @@ namespace kelt {
 
 namespace {
 
-std::string trimmed(std::string_view s) {
-  return std::string(xb::trim(s));
-}
-
-bool same(std::string_view a, std::string_view b) {
-  return xb::trim_right(a) == xb::trim_right(b);
-}
-
-// A table opened for the scan, nullptr when its file is missing.
-std::unique_ptr<own_open> open_if_there(run& r, std::string_view name, std::string_view year,
-                                        std::string_view order) {
-  if (!jour_table_there(r, name, year)) return nullptr;
-  auto o = std::make_unique<own_open>(r, name, own_open_options{.year = year});
-  if (!o->is_open()) return nullptr;
-  o->table().set_order(order);
-  return o;
-}
-
 // The tables of the fixtures' years, each opened once per scan.
 class fixture_years {
  public:
@@ -47,7 +29,7 @@ class fixture_years {
   xb::table* get(held& h, const char* name, const std::string& year, const char* order) {
     auto it = h.find(year);
     if (it == h.end()) {
-      it = h.emplace(year, year.empty() ? nullptr : open_if_there(r_, name, year, order)).first;
+      it = h.emplace(year, year.empty() ? nullptr : jour_open(r_, name, year, order)).first;
     }
     return it->second ? &it->second->table() : nullptr;
   }
@@ -56,16 +38,16 @@ class fixture_years {
 };
 
 std::string lookup(xb::table* t, const std::string& key, const char* key_field, const char* field) {
-  if (!t || xb::is_blank(key) || !t->seek(xb::value(key)) || !same(t->text(key_field), key)) {
+  if (!t || xb::is_blank(key) || !t->seek(xb::value(key)) || !jour_same(t->text(key_field), key)) {
     return {};
   }
-  return trimmed(t->text(field));
+  return jour_trim(t->text(field));
 }
 
 // The charter-party date of the fixture, "" when it is not there or has none.
 std::string cp_date(xb::table* charts, const std::string& kod_chart) {
   if (!charts || !charts->seek(xb::value(kod_chart)) ||
-      !same(charts->text("kod_chart"), kod_chart)) {
+      !jour_same(charts->text("kod_chart"), kod_chart)) {
     return {};
   }
   const xb::date d = charts->dat("cpdate");
@@ -78,21 +60,21 @@ jour_freight jour_frt(run& r, const jour_frt_input& in) {
   jour_freight out;
   xb::table* v = r.areas.find(in.voyage_alias);
   if (!v) return out;
-  auto cargo = open_if_there(r, "CARGO", "", "KOD_CARGO");
-  auto expens = open_if_there(r, "EXPENS", r.cur_year, "KOD_VOY");
+  auto cargo = jour_open(r, "CARGO", "", "KOD_CARGO");
+  auto expens = jour_open(r, "EXPENS", r.cur_year, "KOD_VOY");
   fixture_years years(r);
   calk_frt net(r);
-  const std::string kind = trimmed(in.mf_typef);
+  const std::string kind = jour_trim(in.mf_typef);
   const std::string order = v->order();
   v->set_order("VESSEL");
-  for (v->seek(xb::value(xb::padr(in.vessel, 20))); !v->eof() && same(v->text("vessel"), in.vessel);
-       v->skip()) {
-    if (trimmed(v->text("v_stch")) != kind) continue;
+  for (v->seek(xb::value(xb::padr(in.vessel, 20)));
+       !v->eof() && jour_same(v->text("vessel"), in.vessel); v->skip()) {
+    if (jour_trim(v->text("v_stch")) != kind) continue;
     ++out.voyages;
-    const std::string num = trimmed(v->text("num_voy"));
+    const std::string num = jour_trim(v->text("num_voy"));
     const std::string kod_voy = v->text("kod_voy");
     const std::string kod_chart = v->text("kod_chart");
-    const std::string y_chart = trimmed(v->text("y_chart"));
+    const std::string y_chart = jour_trim(v->text("y_chart"));
     xb::table* lines = xb::is_blank(kod_chart) ? nullptr : years.lines(y_chart);
     if (!lines) continue;
     const std::string cpdate = in.commission ? cp_date(years.charts(y_chart), kod_chart) : "";
@@ -109,14 +91,14 @@ jour_freight jour_frt(run& r, const jour_frt_input& in) {
         for (e.seek(xb::value(key));
              !e.eof() && e.text("kod_voy") + e.text("r_kod") + e.text("kod_act") == key; e.skip()) {
           any = true;
-          if (!same(e.text("typ_frei"), posting::kind::freight_receipt)) continue;
+          if (!jour_same(e.text("typ_frei"), posting::kind::freight_receipt)) continue;
           net.calk(kod_voy, kod_line, expens->alias());
           const double own = in.commission ? net.mcomm : net.rec_net;
           const double dm = in.commission ? net.mcomm_dm : net.rec_net_dm;
           out.total += dm;
           out.rows.push_back(
               {{num, name, e.dat("dat_exp").text(), wd(e.num("qty"), 3, 0) + "%",
-                wd(net.frt - net.mbankch - net.mcommch, 12, 2) + " " + trimmed(e.text("cur")),
+                wd(net.frt - net.mbankch - net.mcommch, 12, 2) + " " + jour_trim(e.text("cur")),
                 wd(own, 12, 2), wd(dm, 12, 2), cpdate}});
         }
       }

@@ -19,14 +19,6 @@ namespace kelt {
 
 namespace {
 
-std::string trimmed(std::string_view s) {
-  return std::string(xb::trim(s));
-}
-
-bool same(std::string_view a, std::string_view b) {
-  return xb::trim_right(a) == xb::trim_right(b);
-}
-
 double days_between(const xb::datetime& from, const xb::datetime& to) {
   return to.seconds_since(from) / 86400;
 }
@@ -47,8 +39,8 @@ struct sum_tables {
   std::string port_name(const std::string& kod_port) {
     if (!ports || !ports->is_open() || xb::is_blank(kod_port)) return {};
     xb::table& t = ports->table();
-    if (!t.seek(xb::value(kod_port)) || !same(t.text("kod_port"), kod_port)) return {};
-    return trimmed(t.text("name_port"));
+    if (!t.seek(xb::value(kod_port)) || !jour_same(t.text("kod_port"), kod_port)) return {};
+    return jour_trim(t.text("name_port"));
   }
 
   // CHART of a fixture year in order KOD_CHART, nullptr when that year has none.
@@ -72,18 +64,18 @@ struct sum_tables {
 
 // Does the voyage the table stands on belong to the summary's time charter?
 bool under_time_charter(sum_tables& s, const xb::table& v, const jour_sum_input& in) {
-  xb::table* c = s.chart(trimmed(v.text("y_chart")));
+  xb::table* c = s.chart(jour_trim(v.text("y_chart")));
   if (!c) return false;
   const std::string kod_chart = v.text("kod_chart");
   if (xb::is_blank(kod_chart) || !c->seek(xb::value(kod_chart)) ||
-      !same(c->text("kod_chart"), kod_chart)) {
+      !jour_same(c->text("kod_chart"), kod_chart)) {
     return false;
   }
-  const std::string ytch = trimmed(in.mf_ytch);
+  const std::string ytch = jour_trim(in.mf_ytch);
   const std::string y2 = ytch.size() >= 2 ? ytch.substr(ytch.size() - 2) : ytch;
   // Whole values: a blank number or year names no time charter.
-  return !trimmed(in.mf_fntch).empty() && same(c->text("tch_fixtn"), in.mf_fntch) && !y2.empty() &&
-         same(c->text("y_tch"), y2);
+  return !jour_trim(in.mf_fntch).empty() && jour_same(c->text("tch_fixtn"), in.mf_fntch) &&
+         !y2.empty() && jour_same(c->text("y_tch"), y2);
 }
 
 struct route {
@@ -96,7 +88,7 @@ route route_of(sum_tables& s, xb::table* calls, const std::string& kod_voy) {
   std::string load, discharge;
   for (calls->seek(xb::value(kod_voy)); !calls->eof() && calls->text("kod_voy") == kod_voy;
        calls->skip()) {
-    const std::string st = trimmed(calls->text("st_port"));
+    const std::string st = jour_trim(calls->text("st_port"));
     if (st == "L" && load.empty()) load = calls->text("kod_port");
     if (st == "D") discharge = calls->text("kod_port");
   }
@@ -107,9 +99,26 @@ route route_of(sum_tables& s, xb::table* calls, const std::string& kod_voy) {
 
 }  // namespace
 
+std::string jour_trim(std::string_view s) {
+  return std::string(xb::trim(s));
+}
+
+bool jour_same(std::string_view a, std::string_view b) {
+  return xb::trim_right(a) == xb::trim_right(b);
+}
+
 bool jour_table_there(run& r, std::string_view name, std::string_view year) {
   const table_decl* t = catalogue_entry_for(name);
   return t && r.env().resolve_case(table_path(r, *t, name, year)).has_value();
+}
+
+std::unique_ptr<own_open> jour_open(run& r, std::string_view name, std::string_view year,
+                                    std::string_view order) {
+  if (!jour_table_there(r, name, year)) return nullptr;
+  auto o = std::make_unique<own_open>(r, name, own_open_options{.year = year});
+  if (!o->is_open()) return nullptr;
+  o->table().set_order(order);
+  return o;
 }
 
 tch_hire_terms tch_hire_terms::of(const xb::table& t) {
@@ -126,7 +135,7 @@ double tch_daily_hire(const tch_hire_terms& t) {
 
 std::vector<std::string> jour_sum_years(const jour_sum_input& in, std::string_view cur_year,
                                         int this_year) {
-  if (trimmed(in.mf_typef) != "I" || in.delday.empty() || in.delday.day().year() > this_year) {
+  if (jour_trim(in.mf_typef) != "I" || in.delday.empty() || in.delday.day().year() > this_year) {
     return {std::string(cur_year)};
   }
   std::vector<std::string> years;
@@ -136,7 +145,7 @@ std::vector<std::string> jour_sum_years(const jour_sum_input& in, std::string_vi
 
 jour_summary jour_sum(run& r, const jour_sum_input& in, const jour_rate& roe) {
   jour_summary out;
-  const std::string kind = trimmed(in.mf_typef);
+  const std::string kind = jour_trim(in.mf_typef);
   if (kind != "S" && kind != "I") return out;
   sum_tables s(r);
   double balance = 0;
@@ -161,8 +170,8 @@ jour_summary jour_sum(run& r, const jour_sum_input& in, const jour_rate& roe) {
     }
     const std::string yy = year.size() >= 2 ? year.substr(year.size() - 2) : year;
     xb::table& v = r.areas.get(voyages.nam_alias);
-    for (v.seek(xb::value(vessel)); !v.eof() && same(v.text("vessel"), in.vessel); v.skip()) {
-      const std::string stch = trimmed(v.text("v_stch"));
+    for (v.seek(xb::value(vessel)); !v.eof() && jour_same(v.text("vessel"), in.vessel); v.skip()) {
+      const std::string stch = jour_trim(v.text("v_stch"));
       if (stch != kind) continue;
       if (kind == "I" && !under_time_charter(s, v, in)) continue;
       const route rt = route_of(s, calls, v.text("kod_voy"));
@@ -196,7 +205,7 @@ jour_summary jour_sum(run& r, const jour_sum_input& in, const jour_rate& roe) {
       have_end = !end.empty();
       last_end = end;
       jour_sum_row row;
-      row.cells = {trimmed(v.text("num_voy")) + "/" + yy,
+      row.cells = {jour_trim(v.text("num_voy")) + "/" + yy,
                    rt.load,
                    "-" + rt.discharge,
                    wd(dur, 6, 2),

@@ -7,6 +7,7 @@
 // voyage result stored in each voyage and writes nothing.
 #include <array>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,11 +21,23 @@ class table;
 namespace kelt {
 
 struct run;
+class own_open;
 class print_bas;
+
+// A text without its surrounding blanks.
+std::string jour_trim(std::string_view s);
+// Two texts are the same value, trailing blanks aside: whole values, as a prefix would hide a
+// change to a blank or to a longer name.
+bool jour_same(std::string_view a, std::string_view b);
 
 // The file of a catalogued table is there in that year ("" the working year), so the journal
 // opens it without the catalogue's question about a missing file.
+
 bool jour_table_there(run& r, std::string_view name, std::string_view year = {});
+// That table opened for a scan in its own area and set to the order; nullptr when its file is
+// missing or it could not be opened.
+std::unique_ptr<own_open> jour_open(run& r, std::string_view name, std::string_view year,
+                                    std::string_view order);
 
 // The daily hire of a time charter in from its terms: rate x (1 - cmchr / 100 + cmoth / 100)
 // + amo1 / ds1 + amo2 / ds2, an additional amount counting 0 when its days are 0. The address

@@ -31,6 +31,7 @@
 #include "ui/picture.h"
 #include "ui/print_com.h"
 #include "voyage_accounts/frt_voyage.h"
+#include "voyage_accounts/list_exp_res.h"
 #include "voyages/voyage_window_place.h"
 
 namespace kelt {
@@ -216,7 +217,9 @@ void journal::build() {
   el->setContentsMargins(0, 0, 0, 0);
   list_exp_res = new QWidget(exp);
   list_exp_res->setObjectName(QStringLiteral("list_exp_res"));
-  new QVBoxLayout(list_exp_res);
+  auto* panel = new kelt::list_exp_res(app_, *this, list_exp_res);
+  (new QVBoxLayout(list_exp_res))->addWidget(panel);
+  panel_ = panel;
   list_exp_res->hide();
   el->addWidget(list_exp_res, 1);
   pages->addWidget(exp);
@@ -613,6 +616,8 @@ void journal::do_rep(const QString& what_do) {
     if (name == "NOTES") return xb::value(notes);
     if (name == "NOPRINTNOTES") return xb::value(false);
     if (name == "SPR_CUR") return xb::value(r.spr.spr_cur);
+    if (name == "JOUR_WHAT") return xb::value(TxPrintWhat->text().toStdString());
+    if (name == "JOUR_VESSEL") return xb::value(std::string(xb::trim(mvessel_)));
     if (name == "JOUR_TOTAL") return xb::value(format_picture(freight_.total, money_mask));
     if (name == "JOUR_TOTDUR") return xb::value(wd(summary_.total_dur, 8, 2));
     if (name == "JOUR_AVERAGE") return xb::value(format_picture(summary_.average, money_mask));

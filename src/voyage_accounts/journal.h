@@ -59,6 +59,9 @@ struct jour_expense_panel {
 
 class journal : public QDialog {
   Q_OBJECT
+  // The item lookup of the expense panel stores its code here.
+  Q_PROPERTY(QString mtyp READ mtyp WRITE set_mtyp)
+
  public:
   explicit journal(keltrav& app, QWidget* parent = nullptr);
   ~journal() override;
