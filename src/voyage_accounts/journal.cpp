@@ -64,16 +64,6 @@ int stack_of(int tab) {
   return tab == 0 ? 0 : tab == int(page_list.size()) - 1 ? 2 : 1;
 }
 
-std::string trimmed(std::string_view s) {
-  return std::string(xb::trim(s));
-}
-
-// Whole values, trailing blanks aside: a prefix would hide a change to a blank or to a longer
-// name.
-bool same(std::string_view a, std::string_view b) {
-  return xb::trim_right(a) == xb::trim_right(b);
-}
-
 QString shown(const std::string& s) {
   return QString::fromStdString(xb::cp1252_to_utf8(s));
 }
@@ -147,7 +137,7 @@ journal::~journal() = default;
 
 void journal::build() {
   run& r = app_.state();
-  const QString base = shown(trimmed(r.spr.spr_cur));
+  const QString base = shown(jour_trim(r.spr.spr_cur));
   auto* layout = new QVBoxLayout(this);
 
   auto* top = new QHBoxLayout;
@@ -359,19 +349,19 @@ print_bas* journal::print_bas1() {
 void journal::init_expens() {
   run& r = app_.state();
   xb::table* v = frt_current_voyage(app_);
-  TxVoy->setText(v ? shown(trimmed(v->text("num_voy"))) : QString());
+  TxVoy->setText(v ? shown(jour_trim(v->text("num_voy"))) : QString());
   if (!v) return;
   const std::string vessel = v->text("vessel");
-  const std::string stch = trimmed(v->text("v_stch"));
+  const std::string stch = jour_trim(v->text("v_stch"));
   const std::string kod_sown = v->text("kod_sown");
   const auto ytch = call_window(app_, "operat", "mf_ytch");
   const auto fntch = call_window(app_, "operat", "mf_fntch");
   const std::string mf_ytch = ytch ? ytch->toString().toStdString() : std::string();
   const std::string mf_fntch = fntch ? key_bytes(fntch->toString()) : std::string();
 
-  const bool vessel_changed = !same(vessel, mvessel_) || !same(r.cur_year, mcur_year_);
-  const bool hire_changed = !same(mf_fntch, mf_fntch_) || !same(mf_ytch, mf_ytch_);
-  const bool type_changed = !same(stch, mf_typef_);
+  const bool vessel_changed = !jour_same(vessel, mvessel_) || !jour_same(r.cur_year, mcur_year_);
+  const bool hire_changed = !jour_same(mf_fntch, mf_fntch_) || !jour_same(mf_ytch, mf_ytch_);
+  const bool type_changed = !jour_same(stch, mf_typef_);
   if (type_vf_ == "VOYAGE_FIL") swi_vf(QStringLiteral("VOYAGE_FIL"));
   if (!vessel_changed && !hire_changed && !type_changed) return;
 
@@ -385,12 +375,12 @@ void journal::init_expens() {
     if (firm.is_open()) {
       xb::table& f = firm.table();
       f.set_order("FKEY");
-      if (f.seek(xb::value(kod_sown)) && same(f.text("fkey"), kod_sown)) {
+      if (f.seek(xb::value(kod_sown)) && jour_same(f.text("fkey"), kod_sown)) {
         owner = std::string(xb::trim_right(f.text("name")));
       }
     }
   }
-  setWindowTitle(shown("m/v " + trimmed(vessel) + " Owner " + owner));
+  setWindowTitle(shown("m/v " + jour_trim(vessel) + " Owner " + owner));
   mf_typef_ = stch;
   if (mf_typef_ == "S") {
     list_an->headerItem()->setText(5, QStringLiteral("RunCost"));
@@ -422,10 +412,10 @@ void journal::load_time_charter() {
   bool found = false;
   if (!xb::is_blank(mf_fntch_) && !xb::is_blank(mf_ytch_) && chart.open_db()) {
     xb::table& c = r.areas.get(chart.nam_alias);
-    if (c.seek(xb::value(mf_fntch_)) && same(c.text("fixtn"), mf_fntch_)) {
+    if (c.seek(xb::value(mf_fntch_)) && jour_same(c.text("fixtn"), mf_fntch_)) {
       found = true;
       h_kodchart_ = c.text("kod_chart");
-      fixtn = trimmed(c.text("fixtn"));
+      fixtn = jour_trim(c.text("fixtn"));
     }
     chart.close_db();
   }
@@ -434,9 +424,9 @@ void journal::load_time_charter() {
     if (hire.is_open()) {
       xb::table& h = hire.table();
       h.set_order("KOD_CHART");
-      if (h.seek(xb::value(h_kodchart_)) && same(h.text("kod_chart"), h_kodchart_)) {
+      if (h.seek(xb::value(h_kodchart_)) && jour_same(h.text("kod_chart"), h_kodchart_)) {
         mvescost_ = tch_daily_hire(tch_hire_terms::of(h));
-        mvescostval_ = trimmed(h.text("frtcur"));
+        mvescostval_ = jour_trim(h.text("frtcur"));
         delday_ = h.dtm("delday");
         rdelday_ = h.dtm("rdelday");
       }
@@ -527,7 +517,7 @@ void journal::freight_mode(const std::string& mode) {
     return;
   }
   typ_frt_ = mode;
-  const QString base = shown(trimmed(app_.state().spr.spr_cur));
+  const QString base = shown(jour_trim(app_.state().spr.spr_cur));
   QTreeWidgetItem* h = list_frt->headerItem();
   if (mode == "C") {
     h->setText(5, QStringLiteral("ManComm"));
