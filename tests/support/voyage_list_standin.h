@@ -30,9 +30,12 @@ class voyage_list_standin : public QWidget {
   }
   Q_INVOKABLE QString mf_ytch() const { return ytch; }
   Q_INVOKABLE QString mf_fntch() const { return fntch; }
+  Q_INVOKABLE bool isfixroe() const { return fixroe; }
+  // Puts the table, in its key order again, on the current voyage.
   Q_INVOKABLE bool find_voy() {
     calls << "find_voy";
     xb::table& t = app_.state().areas.get("VOYAGE");
+    t.set_order("KOD_VOY");
     const uint32_t was = t.recno();
     if (t.seek(xb::value(current)) && xb::trim_right(t.current_key()) == current) return true;
     if (stays_when_missing) t.go(was);
@@ -61,9 +64,10 @@ class voyage_list_standin : public QWidget {
   // A voyage not found leaves the table where it stood (on the highlighted row).
   bool stays_when_missing = false;
   QString ytch, fntch;
+  bool fixroe = false;
   QStringList calls;
 
- private:
+ protected:
   keltrav& app_;
 };
 

@@ -30,44 +30,14 @@
 #include "voyage_accounts/ed_exp_com.h"
 #include "voyage_accounts/ed_exp_oth.h"
 #include "voyage_accounts/ed_exp_sep.h"
+#include "voyage_list_standin.h"
 
 namespace kelt::testing {
 namespace {
 
 const auto* const env = ::testing::AddGlobalTestEnvironment(new qt_environment);
 
-// The voyage list in its slot: the voyage table open on the current voyage, its parent time
-// charter and its fixed-rate flag.
-class voyage_list : public QWidget {
-  Q_OBJECT
- public:
-  explicit voyage_list(keltrav& app) : app_(app) {
-    opn_basa(app.state(), "VOYAGE", 0, false, 0, true);
-    app.state().areas.get("VOYAGE").set_order("KOD_VOY");
-    app.set_slot("operat", this);
-  }
-  ~voyage_list() override { app_.state().areas.close("VOYAGE"); }
-
-  Q_INVOKABLE bool find_voy() {
-    xb::table& t = app_.state().areas.get("VOYAGE");
-    return t.seek(xb::value(current)) && xb::trim_right(t.current_key()) == current;
-  }
-  Q_INVOKABLE QString mf_ytch() const { return ytch; }
-  Q_INVOKABLE QString mf_fntch() const { return fntch; }
-  Q_INVOKABLE bool isfixroe() const { return fixroe; }
-  // The current voyage, with the table left on another row as the user's highlight may.
-  void make_current(const std::string& key) {
-    current = key;
-    app_.state().areas.get("VOYAGE").go_bottom();
-  }
-
-  std::string current;
-  QString ytch, fntch;
-  bool fixroe = false;
-
- private:
-  keltrav& app_;
-};
+using voyage_list = voyage_list_standin;
 
 // The separate payments window, Pays In & Out and a window holding the received-commission
 // panel, each with what the editor reads of it.
@@ -711,3 +681,4 @@ TEST_F(ed_exp_test, called_and_cancelled_it_returns_nothing) {
 }  // namespace kelt::testing
 
 #include "ed_exp_test.moc"
+#include "moc_voyage_list_standin.cpp"

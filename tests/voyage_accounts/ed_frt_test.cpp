@@ -260,3 +260,4 @@ TEST_F(ed_frt_test, a_line_gone_or_no_current_voyage_opens_nothing) {
 
 #include "ed_frt_test.moc"
 #include "moc_freight_fixture.cpp"
+#include "moc_voyage_list_standin.cpp"

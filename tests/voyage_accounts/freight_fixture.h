@@ -17,27 +17,16 @@
 #include "data/catalogue.h"
 #include "platform/xbase/text.h"
 #include "voyage_accounts/frt_store.h"
+#include "voyage_list_standin.h"
 
 namespace kelt::testing {
 
-// The voyage list in its slot: the voyage table open under its alias, the current voyage,
-// find_voy, and a result recomputation that stores the voyage's net freight received in
-// net_inc, each call recorded.
-class voyage_list_standin : public QWidget {
+// The voyage list in its slot, whose result recomputation stores the voyage's net freight
+// received in net_inc, each call recorded.
+class freight_voyage_list : public voyage_list_standin {
   Q_OBJECT
  public:
-  explicit voyage_list_standin(keltrav& app) : app_(app) {
-    opn_basa(app.state(), "VOYAGE", 0, false, 0, true);
-    app.state().areas.get("VOYAGE").set_order("KOD_VOY");
-    app.set_slot("operat", this);
-  }
-  ~voyage_list_standin() override { app_.state().areas.close("VOYAGE"); }
-
-  Q_INVOKABLE QString mkod_voy() const { return QString::fromLatin1(current.c_str()); }
-  Q_INVOKABLE bool find_voy() {
-    xb::table& t = app_.state().areas.get("VOYAGE");
-    return t.seek(xb::value(current)) && xb::trim_right(t.current_key()) == current;
-  }
+  explicit freight_voyage_list(keltrav& app) : voyage_list_standin(app) { current = "V001"; }
   Q_INVOKABLE void refresh_inc() {
     calls << "refresh_inc";
     if (!find_voy()) return;
@@ -51,12 +40,6 @@ class voyage_list_standin : public QWidget {
     t.put("net_inc", xb::value(net));
     t.unlock();
   }
-
-  std::string current = "V001";
-  QStringList calls;
-
- private:
-  keltrav& app_;
 };
 
 class freight_test_base : public ui_test {
@@ -112,7 +95,7 @@ class freight_test_base : public ui_test {
                                    {"cmduno", 1.25},
                                    {"cmoth", 1.0},
                                    {"chrs", "F001"}}});
-    voyages = std::make_unique<voyage_list_standin>(app);
+    voyages = std::make_unique<freight_voyage_list>(app);
   }
   ~freight_test_base() override { voyages.reset(); }
 
@@ -161,7 +144,7 @@ class freight_test_base : public ui_test {
     return t->num(field);
   }
 
-  std::unique_ptr<voyage_list_standin> voyages;
+  std::unique_ptr<freight_voyage_list> voyages;
 };
 
 }  // namespace kelt::testing

@@ -100,12 +100,12 @@ TEST_F(freight_test, deleting_one_of_two_same_date_receipts_keeps_the_other_with
   ASSERT_EQ(left.size(), 5u);
   for (size_t i = 1; i < left.size(); ++i) EXPECT_EQ(left[i].substr(0, 4), second);
   EXPECT_EQ(line_number("v_pct"), 35.5);
-  EXPECT_EQ(voyages->calls, QStringList{"refresh_inc"});
+  EXPECT_EQ(voyages->steps(), QStringList{"refresh_inc"});
 
   m.answers.push_back(msg::answer::no);
   press_delete(0);
   EXPECT_EQ(postings().size(), 5u) << "No keeps it";
-  EXPECT_EQ(voyages->calls.size(), 1);
+  EXPECT_EQ(voyages->steps().size(), 1);
   (void)first;
 }
 
@@ -133,7 +133,7 @@ TEST_F(freight_test, a_receipt_added_through_its_page_is_listed_and_reaches_the_
   EXPECT_EQ(row(f.list_frt, 0)[4], "    47595.00");
   EXPECT_EQ(line_number("v_pct"), 50);
   EXPECT_EQ(voyage_number("net_inc"), 47595);
-  EXPECT_EQ(voyages->calls, QStringList{"refresh_inc"});
+  EXPECT_EQ(voyages->steps(), QStringList{"refresh_inc"});
 }
 
 TEST_F(freight_test, the_cargo_page_edits_the_line_and_lists_it_again) {
@@ -155,7 +155,7 @@ TEST_F(freight_test, the_cargo_page_edits_the_line_and_lists_it_again) {
   EXPECT_EQ(f.cargo_pages->currentIndex(), 0);
   EXPECT_EQ(row(f.list_carg, 0)[4], "     7250.00") << "5 + 1.25 + 1 % of 100 000";
   EXPECT_EQ(row(f.list_frt, 0)[2], "    37970.00 USD") << "the receipt recomputed at 5 %";
-  EXPECT_EQ(voyages->calls, QStringList{"refresh_inc"});
+  EXPECT_EQ(voyages->steps(), QStringList{"refresh_inc"});
 }
 
 TEST_F(freight_test, a_voyage_without_a_fixture_year_lists_nothing_and_opens_nothing) {
@@ -168,7 +168,7 @@ TEST_F(freight_test, a_voyage_without_a_fixture_year_lists_nothing_and_opens_not
   f.cargo_pages->setCurrentIndex(1);
   QTest::qWait(20);
   EXPECT_EQ(watch.seen(), 0);
-  EXPECT_TRUE(voyages->calls.isEmpty());
+  EXPECT_TRUE(voyages->steps().isEmpty());
 }
 
 TEST_F(freight_test, the_voyage_list_opens_it_by_name) {
@@ -232,3 +232,4 @@ TEST_F(freight_voyage_list_test, a_receipt_saved_or_deleted_changes_the_lists_st
 }  // namespace kelt::testing
 
 #include "moc_freight_fixture.cpp"
+#include "moc_voyage_list_standin.cpp"

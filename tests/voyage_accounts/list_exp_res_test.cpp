@@ -30,6 +30,7 @@
 #include "reference/ref_call.h"
 #include "ui/print_com.h"
 #include "voyage_accounts/journal.h"
+#include "voyage_list_standin.h"
 
 namespace kelt::testing {
 namespace {
@@ -40,31 +41,7 @@ using ::testing::IsEmpty;
 
 const auto* const env = ::testing::AddGlobalTestEnvironment(new qt_environment);
 
-// The voyage list in its slot: its voyage table, the current voyage, find_voy.
-class voyage_list : public QWidget {
-  Q_OBJECT
- public:
-  explicit voyage_list(keltrav& app) : app_(app) {
-    opn_basa(app.state(), "VOYAGE", 0, false, 0, true);
-    app.state().areas.get("VOYAGE").set_order("KOD_VOY");
-    app.set_slot("operat", this);
-  }
-  ~voyage_list() override { app_.state().areas.close("VOYAGE"); }
-
-  Q_INVOKABLE QString mkod_voy() const { return QString::fromLatin1(current.c_str()); }
-  Q_INVOKABLE QString mf_ytch() const { return {}; }
-  Q_INVOKABLE QString mf_fntch() const { return {}; }
-  Q_INVOKABLE bool find_voy() {
-    xb::table& t = app_.state().areas.get("VOYAGE");
-    t.set_order("KOD_VOY");
-    return t.seek(xb::value(current)) && xb::trim_right(t.current_key()) == current;
-  }
-
-  std::string current;
-
- private:
-  keltrav& app_;
-};
+using voyage_list = voyage_list_standin;
 
 enum tab { demur = 1, da = 2, bunker = 3 };
 
@@ -345,4 +322,4 @@ TEST_F(list_exp_res_test, the_rows_table_goes_with_the_journal) {
 }  // namespace
 }  // namespace kelt::testing
 
-#include "list_exp_res_test.moc"
+#include "moc_voyage_list_standin.cpp"

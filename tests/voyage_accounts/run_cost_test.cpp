@@ -27,6 +27,7 @@
 #include "test_clock.h"
 #include "ui/print_com.h"
 #include "ui/txt.h"
+#include "voyage_list_standin.h"
 
 namespace kelt::testing {
 namespace {
@@ -39,31 +40,13 @@ xb::datetime at(const char* text) {
 
 }  // namespace
 
-// The voyage list in its slot: the voyage table open under its alias, the current voyage and
-// find_voy, which leaves the table where it stood when the voyage is gone.
-class cost_voyage_list : public QWidget {
-  Q_OBJECT
+// The voyage list in its slot; a voyage gone leaves the table where it stood.
+class cost_voyage_list : public voyage_list_standin {
  public:
-  explicit cost_voyage_list(keltrav& app) : app_(app) {
-    opn_basa(app.state(), "VOYAGE", 0, false, 0, true);
-    app.state().areas.get("VOYAGE").set_order("KOD_VOY");
-    app.set_slot("operat", this);
+  explicit cost_voyage_list(keltrav& app) : voyage_list_standin(app) {
+    current = "V001";
+    stays_when_missing = true;
   }
-  ~cost_voyage_list() override { app_.state().areas.close("VOYAGE"); }
-
-  Q_INVOKABLE QString mkod_voy() const { return QString::fromLatin1(current.c_str()); }
-  Q_INVOKABLE bool find_voy() {
-    xb::table& t = app_.state().areas.get("VOYAGE");
-    const uint32_t was = t.recno();
-    if (t.seek(xb::value(current)) && xb::trim_right(t.current_key()) == current) return true;
-    t.go(was);
-    return false;
-  }
-
-  std::string current = "V001";
-
- private:
-  keltrav& app_;
 };
 
 namespace {
@@ -295,4 +278,5 @@ TEST_F(run_cost_test, the_report_shows_the_calculation_of_the_voyage) {
 }  // namespace
 }  // namespace kelt::testing
 
+#include "moc_voyage_list_standin.cpp"
 #include "run_cost_test.moc"
