@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QWidget>
 #include <QtTest/QTest>
+#include <cctype>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -38,6 +40,21 @@ class ui_test : public data_dir {
     w.show();
     QApplication::setActiveWindow(&w);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  }
+
+  // Types into an entry field as a user does, over what it held, and leaves it with Tab; the
+  // separators of a masked field (a date-time) are the mask's. An empty text empties the field.
+  static void type(QLineEdit* f, const std::string& text) {
+    f->setFocus(Qt::TabFocusReason);
+    f->selectAll();
+    QTest::keyClick(f, Qt::Key_Delete);
+    f->setCursorPosition(0);
+    std::string keys;
+    for (char c : text) {
+      if (f->inputMask().isEmpty() || std::isdigit(static_cast<unsigned char>(c))) keys += c;
+    }
+    QTest::keyClicks(f, QString::fromStdString(keys));
+    QTest::keyClick(f, Qt::Key_Tab);
   }
 
   keltrav app{r};

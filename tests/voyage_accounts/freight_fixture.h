@@ -44,20 +44,6 @@ class freight_voyage_list : public voyage_list_standin {
 
 class freight_test_base : public ui_test {
  protected:
-  // Types into an entry field as a user does, over what it held, and leaves it with Tab.
-  static void type(QLineEdit* f, const std::string& text) {
-    f->setFocus(Qt::TabFocusReason);
-    f->selectAll();
-    QTest::keyClick(f, Qt::Key_Delete);
-    f->setCursorPosition(0);
-    std::string keys;
-    for (char c : text) {
-      if (f->inputMask().isEmpty() || std::isdigit(static_cast<unsigned char>(c))) keys += c;
-    }
-    QTest::keyClicks(f, QString::fromStdString(keys));
-    QTest::keyClick(f, Qt::Key_Tab);
-  }
-
   freight_test_base() {
     r.spr.spr_cur = "USD";
     r.spr.spr_dun = "DUNO";

@@ -102,19 +102,6 @@ class run_cost_test : public ui_test {
     w = std::make_unique<run_cost>(app, nullptr);
     return *w;
   }
-  // Types into an entry field as a user does and leaves it with Tab.
-  static void type(QLineEdit* f, const std::string& text) {
-    f->setFocus(Qt::TabFocusReason);
-    f->selectAll();
-    QTest::keyClick(f, Qt::Key_Delete);
-    f->setCursorPosition(0);
-    std::string keys;
-    for (char c : text) {
-      if (f->inputMask().isEmpty() || std::isdigit(static_cast<unsigned char>(c))) keys += c;
-    }
-    QTest::keyClicks(f, QString::fromStdString(keys));
-    QTest::keyClick(f, Qt::Key_Tab);
-  }
   // The stored cost and calculation of a voyage.
   std::pair<double, std::string> stored(const char* key) {
     auto t = xb::table::open(path_of("VOYAGE"));
@@ -279,4 +266,3 @@ TEST_F(run_cost_test, the_report_shows_the_calculation_of_the_voyage) {
 }  // namespace kelt::testing
 
 #include "moc_voyage_list_standin.cpp"
-#include "run_cost_test.moc"

@@ -20,7 +20,7 @@
 #include "platform/xbase/text.h"
 #include "ui/txt.h"
 #include "voyages/operat.h"
-#include "worked_voyage.h"
+#include "worked_voyage_windows.h"
 
 namespace kelt::testing {
 namespace {
@@ -350,32 +350,8 @@ TEST_F(lot_carry, equal_lots_pass_without_a_question_and_the_last_voyage_asks_no
 }
 
 // The voyage list's commands through the Operating menu, on the worked voyage V001 of ANNA.
-class carry_windows : public ui_test {
+class carry_windows : public worked_voyage_windows {
  protected:
-  carry_windows() {
-    r.home_mem = dir("user.mem");
-    for (const char* t : {"ACC_INF", "DEL", "K_STAT"}) make(t);
-    write_worked_voyage(r);
-    {
-      auto voyage = xb::table::open(path_of("VOYAGE"));
-      voyage->go(1);
-      voyage->put("notes", xb::value(std::string("Hold survey at Bremen")));
-    }
-    add_rows(make("CURVAL"), {{{"val_name", "EUR"},
-                               {"val_date", xb::date::from_ymd(2005, 3, 1)},
-                               {"val_cur", worked::hire_rate}}});
-  }
-  ~carry_windows() override {
-    if (QWidget* w = app.slot("operat")) w->close();
-    flush_deletes();
-  }
-  operat& open_list() {
-    EXPECT_EQ(app.dosinglform("operat"), "OPEN");
-    auto* w = qobject_cast<operat*>(app.slot("operat"));
-    EXPECT_NE(w, nullptr);
-    EXPECT_EQ(utf8(w->mkod_voy()), "V001");
-    return *w;
-  }
   // ANNA's voyage after the worked one, with no bunker yet.
   void next_voyage() {
     add_rows(path_of("VOYAGE"), {{{"kod_voy", "V005"},

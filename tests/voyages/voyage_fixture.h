@@ -21,21 +21,6 @@ inline xb::datetime at(const char* text) {
 
 class voyage_test : public ui_test {
  protected:
-  // Types into an entry field as a user does, over what it held, and leaves it with Tab; the
-  // separators of a date-time are the mask's. An empty text empties the field.
-  static void type(QLineEdit* f, const std::string& text) {
-    f->setFocus(Qt::TabFocusReason);
-    f->selectAll();
-    QTest::keyClick(f, Qt::Key_Delete);
-    f->setCursorPosition(0);
-    std::string keys;
-    for (char c : text) {
-      if (f->inputMask().isEmpty() || std::isdigit(static_cast<unsigned char>(c))) keys += c;
-    }
-    QTest::keyClicks(f, QString::fromStdString(keys));
-    QTest::keyClick(f, Qt::Key_Tab);
-  }
-
   voyage_test() {
     for (const char* t : {"ACC_INF", "DEL", "K_STAT", "ACT_VOY", "SHELT", "EXPENS"}) make(t);
     add_rows(make("PORTS"), {{{"kod_port", "P001"}, {"name_port", "ROTTERDAM"}},

@@ -30,7 +30,7 @@
 #include "voyages/operat_but.h"
 #include "voyages/route.h"
 #include "voyages/shelt.h"
-#include "worked_voyage.h"
+#include "worked_voyage_windows.h"
 
 namespace kelt::testing {
 namespace {
@@ -40,38 +40,16 @@ using ::testing::ElementsAreArray;
 
 const auto* const env = ::testing::AddGlobalTestEnvironment(new qt_environment);
 
-class voyage_result_windows_test : public ui_test {
+class voyage_result_windows_test : public worked_voyage_windows {
  protected:
   voyage_result_windows_test() {
-    r.home_mem = dir("user.mem");
-    for (const char* t : {"ACC_INF", "DEL", "K_STAT"}) make(t);
-    write_worked_voyage(r);
-    // What the voyage list derives the parent time charter from, and the hire's rate.
-    {
-      auto chart = xb::table::open(path_of("CHART"));
-      chart->go(1);
-      chart->put("tch_fixtn", xb::value(std::string("0007")));
-      chart->put("y_tch", xb::value(std::string("05")));
-      auto voyage = xb::table::open(path_of("VOYAGE"));
-      voyage->go(1);
-      voyage->put("notes", xb::value(std::string("Hold survey at Bremen")));
-    }
-    add_rows(make("CURVAL"), {{{"val_name", "EUR"},
-                               {"val_date", xb::date::from_ymd(2005, 3, 1)},
-                               {"val_cur", worked::hire_rate}}});
-  }
-  ~voyage_result_windows_test() override {
-    if (QWidget* w = app.slot("operat")) w->close();
-    flush_deletes();
+    // What the voyage list derives the parent time charter from.
+    auto chart = xb::table::open(path_of("CHART"));
+    chart->go(1);
+    chart->put("tch_fixtn", xb::value(std::string("0007")));
+    chart->put("y_tch", xb::value(std::string("05")));
   }
 
-  operat& open_list() {
-    EXPECT_EQ(app.dosinglform("operat"), "OPEN");
-    auto* w = qobject_cast<operat*>(app.slot("operat"));
-    EXPECT_NE(w, nullptr);
-    EXPECT_EQ(utf8(w->mkod_voy()), "V001");
-    return *w;
-  }
   // The worked voyage's stored result: v_dur, net_inc and endvoy_day.
   std::vector<std::string> stored() {
     auto t = xb::table::open(path_of("VOYAGE"));
