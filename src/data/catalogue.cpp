@@ -248,6 +248,11 @@ std::string table_path(const run& r, const table_decl& t, std::string_view reque
   return path_join(table_directory(r, t.dir, year), t.file_for(requested));
 }
 
+bool table_file_there(run& r, std::string_view name, std::string_view year) {
+  const table_decl* t = catalogue_entry_for(name);
+  return t && r.env().resolve_case(table_path(r, *t, name, year)).has_value();
+}
+
 std::string opn_basa(run& r, std::string_view name_in, int area, bool exclusive, double wait,
                      bool keep_selection, std::string_view year_in, std::string_view alias_in) {
   std::string name = xb::upper(xb::trim(name_in));

@@ -67,6 +67,9 @@ std::string table_directory(const run& r, table_dir dir, std::string_view year =
 // The file path of a table opened under the requested name in a year ("" : cur_year).
 std::string table_path(const run& r, const table_decl& t, std::string_view requested,
                        std::string_view year = {});
+// Whether the file of a catalogued table is there in a year ("" : cur_year), in any case of
+// its name: what a reader checks first so that opening a missing table asks nothing.
+bool table_file_there(run& r, std::string_view name, std::string_view year = {});
 
 // Opens a catalogued table by logical name and returns its alias (the requested name,
 // SHIPFILE for VESSEL, "W<area>" when the name is open on another year's file), or "" when

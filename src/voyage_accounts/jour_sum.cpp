@@ -30,7 +30,7 @@ struct sum_tables {
   std::map<std::string, std::unique_ptr<own_open>> charts;  // by fixture year
 
   explicit sum_tables(run& run_) : r(run_) {
-    if (jour_table_there(r, "PORTS", "")) {
+    if (table_file_there(r, "PORTS", "")) {
       ports = std::make_unique<own_open>(r, "PORTS");
       if (ports->is_open()) ports->table().set_order("PORTS");
     }
@@ -48,7 +48,7 @@ struct sum_tables {
     auto it = charts.find(year);
     if (it == charts.end()) {
       std::unique_ptr<own_open> c;
-      if (!year.empty() && jour_table_there(r, "CHART", year)) {
+      if (!year.empty() && table_file_there(r, "CHART", year)) {
         c = std::make_unique<own_open>(r, "CHART", own_open_options{.year = year});
         if (c->is_open()) {
           c->table().set_order("KOD_CHART");
@@ -107,14 +107,9 @@ bool jour_same(std::string_view a, std::string_view b) {
   return xb::trim_right(a) == xb::trim_right(b);
 }
 
-bool jour_table_there(run& r, std::string_view name, std::string_view year) {
-  const table_decl* t = catalogue_entry_for(name);
-  return t && r.env().resolve_case(table_path(r, *t, name, year)).has_value();
-}
-
 std::unique_ptr<own_open> jour_open(run& r, std::string_view name, std::string_view year,
                                     std::string_view order) {
-  if (!jour_table_there(r, name, year)) return nullptr;
+  if (!table_file_there(r, name, year)) return nullptr;
   auto o = std::make_unique<own_open>(r, name, own_open_options{.year = year});
   if (!o->is_open()) return nullptr;
   o->table().set_order(order);
@@ -161,7 +156,7 @@ jour_summary jour_sum(run& r, const jour_sum_input& in, const jour_rate& roe) {
     if (!voyages.open_db()) continue;
     std::unique_ptr<own_open> act;
     xb::table* calls = nullptr;
-    if (jour_table_there(r, "ACT_VOY", year)) {
+    if (table_file_there(r, "ACT_VOY", year)) {
       act = std::make_unique<own_open>(r, "ACT_VOY", own_open_options{.year = year});
       if (act->is_open()) {
         calls = &act->table();

@@ -30,10 +30,6 @@ std::string jour_trim(std::string_view s);
 // change to a blank or to a longer name.
 bool jour_same(std::string_view a, std::string_view b);
 
-// The file of a catalogued table is there in that year ("" the working year), so the journal
-// opens it without the catalogue's question about a missing file.
-
-bool jour_table_there(run& r, std::string_view name, std::string_view year = {});
 // That table opened for a scan in its own area and set to the order; nullptr when its file is
 // missing or it could not be opened.
 std::unique_ptr<own_open> jour_open(run& r, std::string_view name, std::string_view year,

@@ -24,6 +24,7 @@
 #include "app/window_call.h"
 #include "common/run.h"
 #include "common/text_helpers.h"
+#include "data/catalogue.h"
 #include "data/own_open.h"
 #include "platform/msg/msg.h"
 #include "platform/xbase/table.h"
@@ -370,7 +371,7 @@ void journal::init_expens() {
   mf_fntch_ = mf_fntch;
   mf_ytch_ = mf_ytch;
   std::string owner;
-  if (!xb::is_blank(kod_sown) && jour_table_there(r, "FIRM")) {
+  if (!xb::is_blank(kod_sown) && table_file_there(r, "FIRM")) {
     own_open firm(r, "FIRM");
     if (firm.is_open()) {
       xb::table& f = firm.table();
@@ -419,7 +420,7 @@ void journal::load_time_charter() {
     }
     chart.close_db();
   }
-  if (found && jour_table_there(r, "CH_HIRE", mf_ytch_)) {
+  if (found && table_file_there(r, "CH_HIRE", mf_ytch_)) {
     own_open hire(r, "CH_HIRE", {.year = mf_ytch_});
     if (hire.is_open()) {
       xb::table& h = hire.table();

@@ -37,8 +37,7 @@ int year_number(std::string_view year) {
 
 // Whether the year keeps postings: its EXPENS file is there.
 bool has_postings(run& r, std::string_view year) {
-  const table_decl* t = catalogue_entry_for("EXPENS");
-  return t && r.env().resolve_case(table_path(r, *t, "EXPENS", year)).has_value();
+  return table_file_there(r, "EXPENS", year);
 }
 
 // The item names by code, read once per fill.

@@ -107,12 +107,10 @@ int running_days(xb::date from, xb::date to) {
 
 std::vector<std::string> posting_years(run& r) {
   std::vector<std::string> years;
-  const table_decl* decl = catalogue_entry_for("EXPENS");
-  if (!decl) return years;
   const int last = r.today().year() + 1;
   for (int y = first_posting_year; y <= last; ++y) {
     const std::string year = std::to_string(y);
-    if (r.env().resolve_case(table_path(r, *decl, "EXPENS", year))) years.push_back(year);
+    if (table_file_there(r, "EXPENS", year)) years.push_back(year);
   }
   return years;
 }

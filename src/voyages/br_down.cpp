@@ -32,12 +32,6 @@ namespace {
 
 using opt = print_bas::opt_text;
 
-// Whether a catalogued table's file is there in the year, so that opening it asks nothing.
-bool file_there(run& r, std::string_view name, std::string_view year) {
-  const table_decl* d = catalogue_entry_for(name);
-  return d && r.env().resolve_case(table_path(r, *d, name, year)).has_value();
-}
-
 std::string field(const xb::table* t, std::string_view name) {
   return t && !t->eof() ? std::string(xb::trim(t->text(name))) : std::string();
 }
@@ -369,7 +363,7 @@ void br_down::hire(print_bas* p) {
     c->c_year = year;
     c->new_order = order;
   }
-  if (!mf_kodtch.empty() && file_there(r_, "CH_HIRE", ytch)) {
+  if (!mf_kodtch.empty() && table_file_there(r_, "CH_HIRE", ytch)) {
     own_open ch(r_, "CH_HIRE", {.year = ytch});
     if (ch.is_open()) {
       xb::table& t = ch.table();
@@ -414,7 +408,7 @@ void br_down::hire_lines(print_bas* p, const xb::table& t) {
     hire_amo += xb::round_half_away(gross * cmoth / 100, 2);
   }
   std::optional<own_open> mtyp;
-  if (p && file_there(r_, "MTYP", "")) {
+  if (p && table_file_there(r_, "MTYP", "")) {
     mtyp.emplace(r_, "MTYP");
     if (mtyp->is_open()) mtyp->table().set_order("TYP");
   }

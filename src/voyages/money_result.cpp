@@ -109,10 +109,8 @@ struct expens_view {
 
 frt_sums br_d_frt(run& r, const money_voyage& v, std::string_view expens, print_bas* p) {
   frt_sums f;
-  const table_decl* carg = catalogue_entry_for("CH_CARG");
   const std::string y_chart(xb::trim(v.y_chart));
-  const bool fixture_year =
-      carg && !y_chart.empty() && r.env().exists(table_path(r, *carg, "CH_CARG", y_chart));
+  const bool fixture_year = !y_chart.empty() && table_file_there(r, "CH_CARG", y_chart);
   own_open lines(r, "CH_CARG", {.year = fixture_year ? std::string_view(y_chart) : ""});
   if (!lines.is_open()) return f;
   expens_view ex(r, expens);

@@ -120,15 +120,10 @@ std::string lookup(xb::table* t, std::string_view key, const char* field) {
   return name_of(t->text(field));
 }
 
-bool table_there(run& r, std::string_view name, std::string_view year) {
-  const table_decl* d = catalogue_entry_for(name);
-  return d && r.env().exists(table_path(r, *d, name, year));
-}
-
 // A year table opened once for the walk, or nothing when the year has none.
 struct year_table {
   year_table(run& r, const char* name, const std::string& year, const char* order) {
-    if (!table_there(r, name, year)) return;
+    if (!table_file_there(r, name, year)) return;
     open.emplace(r, name, own_open_options{.year = year});
     if (!open->is_open()) return;
     t = &open->table();
@@ -146,7 +141,7 @@ struct cargo_line {
 
 struct classifier {
   classifier(run& r, const char* name, const char* order) {
-    if (!table_there(r, name, {})) return;
+    if (!table_file_there(r, name, {})) return;
     open.emplace(r, name);
     if (!open->is_open()) return;
     t = &open->table();

@@ -266,14 +266,10 @@ route_periods read_periods(run& r, std::string_view kod_voy, xb::table* ports, x
 
 std::optional<std::vector<off_hire_line>> read_off_hire(run& r, std::string_view year,
                                                         std::string_view fixtn) {
-  const table_decl* final_decl = catalogue_entry_for("FINAL");
-  if (!final_decl || !r.env().exists(table_path(r, *final_decl, "FINAL", year))) {
-    return std::nullopt;
-  }
+  if (!table_file_there(r, "FINAL", year)) return std::nullopt;
   auto lines_of = [&](std::string_view name) {
     std::vector<off_hire_line> lines;
-    const table_decl* decl = catalogue_entry_for(name);
-    if (!decl || !r.env().exists(table_path(r, *decl, name, year))) return lines;
+    if (!table_file_there(r, name, year)) return lines;
     own_open o(r, name, {.year = year});
     if (!o.is_open()) return lines;
     xb::table& t = o.table();
